@@ -1,0 +1,88 @@
+// Files: open with sharing modes, read, write, seek, truncate; delete, rename, copy; folders.
+//
+// Emulates: CreateFileA with its access, sharing and creation modes, ReadFile/WriteFile,
+// SetFilePointer, SetEndOfFile, DeleteFileA, MoveFileA, CopyFileA, CreateDirectoryA,
+// RemoveDirectoryA. Paths are Windows paths (HostPath.h).
+// - Sharing modes are honoured between handles and between our processes with open-file-description
+//   locks; an open that conflicts with another handle's access or sharing fails with 32.
+// - A drive with a set capacity (Drives.h) fails writes beyond it with 112 (disk full).
+// - errno is mapped to Windows numbers (2, 3, 5, 19, 32, 80, 112, ...).
+// - A seam for fault injection (TFileFaults) lets tests fail any write, fill the disk or stop an
+//   operation midway, so that "nothing is lost" can be tested.
+#pragma once
+
+#include "WinError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Plat {
+
+enum TFileAccess : uint32_t { faccRead = 1, faccWrite = 2, faccReadWrite = 3 };
+
+enum TFileShare : uint32_t {
+    fshNone = 0,      // exclusive
+    fshRead = 1,      // others may read
+    fshWrite = 2,     // others may write
+    fshReadWrite = 3, // deny none
+};
+
+enum TFileCreate : uint32_t {
+    fcCreateNew,       // fails with 80 when it exists
+    fcCreateAlways,    // creates or truncates
+    fcOpenExisting,    // fails with 2 when missing
+    fcOpenAlways,      // opens or creates
+    fcTruncateExisting // opens and truncates; fails with 2 when missing
+};
+
+enum TSeekOrigin { soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2 };
+
+// An open file. Move-only; closes itself.
+class TFile {
+public:
+    TFile() = default;
+    ~TFile();
+    TFile(TFile&& other) noexcept;
+    TFile& operator=(TFile&& other) noexcept;
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+
+    WinError Open(const std::string& path, uint32_t access, uint32_t share, TFileCreate create);
+    bool IsOpen() const { return fd_ >= 0; }
+    // Reads up to `size` bytes; `got` < size only at the end of the file.
+    WinError Read(void* buffer, size_t size, size_t& got);
+    // Writes all `size` bytes or fails (112 when the disk or the drive's capacity is full).
+    WinError Write(const void* buffer, size_t size);
+    WinError Seek(int64_t offset, TSeekOrigin origin, uint64_t* newPosition = nullptr);
+    WinError Position(uint64_t& position) const;
+    WinError Size(uint64_t& size) const;
+    WinError Truncate(); // the end of the file becomes the current position
+    WinError Flush();    // to the disk (fsync)
+    WinError SetDosTime(uint32_t dosTime);
+    WinError Close();
+    int Descriptor() const { return fd_; }
+    const std::string& HostPath() const { return host_; }
+
+private:
+    int fd_ = -1;
+    std::string host_;
+    char drive_ = 0;
+};
+
+WinError DeleteFile(const std::string& path);
+// Renames or moves a file or folder; fails with 80 (183 for folders) when the target exists.
+WinError MoveFile(const std::string& from, const std::string& to);
+// Copies contents, attributes and last-write time; with failIfExists an existing target gives 80.
+WinError CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+WinError CreateDirectory(const std::string& path); // 183 when it exists
+WinError RemoveDirectory(const std::string& path); // 145 when not empty
+
+// Fault injection for tests (process-wide; off by default). After `failAfterBytes` more bytes have
+// been written through TFile::Write, every write fails with `error`.
+struct TFileFaults {
+    static void FailWritesAfter(uint64_t failAfterBytes, WinError error = kErrDiskFull);
+    static void Clear();
+};
+
+} // namespace Plat

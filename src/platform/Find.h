@@ -1,0 +1,72 @@
+// Directory search, attributes and file times.
+//
+// Emulates: FindFirstFileA/FindNextFileA/FindClose, GetFileAttributesA/SetFileAttributesA, and the
+// packed DOS date-time of last write (local time) that the system keeps and shows.
+// - A pattern is a Windows path whose last component may hold "*" and "?" (WinPath.h's
+//   WildcardMatch rules). Outside a drive root the folder's own "." and ".." entries are yielded
+//   first when they match, as Windows does.
+// - Attribute bits: 1 read-only, 2 hidden, 4 system, 16 directory, 32 archive. Read-only follows the
+//   owner's write permission; hidden is a leading "." or the stored hidden bit; the hidden, system
+//   and archive bits are stored in the extended attribute "user.DOSATTRIB" (text "0x.."), as other
+//   Windows-compatibility tools on Linux store them. Setting them where the file system has no
+//   extended attributes fails (50, not supported), never silently.
+// - Errors: 2 nothing matches in an existing folder, 3 the folder does not exist, 18 no more files,
+//   123 illegal characters.
+#pragma once
+
+#include "WinError.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Plat {
+
+enum : uint32_t {
+    faReadOnly = 0x01,
+    faHidden = 0x02,
+    faSysFile = 0x04,
+    faVolumeID = 0x08,
+    faDirectory = 0x10,
+    faArchive = 0x20,
+    faAnyFile = 0x3F,
+};
+
+struct TFindData {
+    std::string name;  // the host name as it is (case preserved)
+    uint32_t attr = 0; // fa* bits
+    uint32_t time = 0; // packed DOS date-time of last write, local time (date in the high word)
+    uint64_t size = 0; // 0 for folders
+};
+
+// One search in progress. Not copyable; closes itself.
+class TFindHandle {
+public:
+    TFindHandle();
+    ~TFindHandle();
+    TFindHandle(const TFindHandle&) = delete;
+    TFindHandle& operator=(const TFindHandle&) = delete;
+
+    WinError First(const std::string& pattern, TFindData& data);
+    WinError Next(TFindData& data); // 18 when the search is done
+    void Close();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// The fa* bits of a file or folder; 2 or 3 when it does not exist.
+WinError GetFileAttributes(const std::string& path, uint32_t& attr);
+// Sets read-only, hidden, system and archive (other bits are ignored).
+WinError SetFileAttributes(const std::string& path, uint32_t attr);
+
+// Last-write time as packed DOS date-time (local time, 2-second resolution).
+WinError GetFileDosTime(const std::string& path, uint32_t& dosTime);
+WinError SetFileDosTime(const std::string& path, uint32_t dosTime);
+
+// Conversions between packed DOS date-time (local time) and POSIX seconds.
+uint32_t DosTimeFromUnix(int64_t seconds);
+int64_t UnixFromDosTime(uint32_t dosTime);
+
+} // namespace Plat

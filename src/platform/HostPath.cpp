@@ -1,0 +1,202 @@
+// Windows-to-host path resolution and the current directory.
+#include "HostPath.h"
+
+#include "Drives.h"
+#include "WinPath.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Plat {
+
+namespace {
+
+std::mutex gCwdMutex;
+std::string gCwd; // empty until first asked for
+
+bool IsDir(const std::string& host) {
+    struct stat st {};
+    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& host) {
+    struct stat st {};
+    return lstat(host.c_str(), &st) == 0;
+}
+
+// The entry of directory `dir` whose name equals `name` without case, or empty.
+std::string FindNoCase(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (SameName(e->d_name, name) && std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+std::string HostJoin(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string CurrentDirLocked() {
+    if (gCwd.empty()) {
+        char buf[4096];
+        std::string host = getcwd(buf, sizeof buf) ? buf : "/";
+        gCwd = ToWinPath(host);
+        if (gCwd.empty()) {
+            const TDriveTable& t = CurrentDrives();
+            gCwd = t.Find('C') ? "C:\\" : t.Drives().empty() ? "C:\\" : std::string(1, t.Drives()[0].letter) + ":\\";
+        }
+    }
+    return gCwd;
+}
+
+} // namespace
+
+std::string FullWinPath(std::string_view path) {
+    std::string p = NormalizeSeparators(path);
+    std::string cwd;
+    {
+        std::lock_guard lock(gCwdMutex);
+        cwd = CurrentDirLocked();
+    }
+    char drive = DriveLetterOf(p);
+    if (drive && p.size() >= 3 && p[2] == '\\') {
+        p[0] = drive;
+    } else if (drive) {
+        // "X:name": relative to the current directory when it is on X, else to X's root.
+        std::string rest = p.substr(2);
+        std::string base = DriveLetterOf(cwd) == drive ? cwd : std::string(1, drive) + ":\\";
+        p = WinJoin(base, rest);
+    } else if (!p.empty() && p[0] == '\\') {
+        p = cwd.substr(0, 2) + p;
+    } else {
+        p = WinJoin(cwd, p);
+    }
+    return WinCanonical(p);
+}
+
+TResolved Resolve(std::string_view winPath, bool allowWildcards) {
+    TResolved r;
+    if (winPath.empty()) {
+        r.error = kErrPathNotFound;
+        return r;
+    }
+    r.win = FullWinPath(winPath);
+    std::vector<std::string> parts = WinComponents(r.win);
+    const TDrive* drive = CurrentDrives().Find(DriveLetterOf(r.win));
+    if (!drive || parts.empty()) {
+        r.error = kErrPathNotFound;
+        return r;
+    }
+    for (size_t i = 1; i < parts.size(); ++i) {
+        bool last = i + 1 == parts.size();
+        bool wild = allowWildcards && last && parts[i].find_first_of("*?") != std::string::npos;
+        if (wild) {
+            std::string checked = parts[i];
+            for (char& c : checked)
+                if (c == '*' || c == '?') c = 'x';
+            if (HasIllegalNameChars(checked)) r.error = kErrInvalidName;
+        } else if (HasIllegalNameChars(parts[i])) {
+            r.error = kErrInvalidName;
+        }
+    }
+    if (r.error) return r;
+
+    // Fast path: the path exists exactly as written.
+    std::string host = drive->hostRoot;
+    for (size_t i = 1; i < parts.size(); ++i) host = HostJoin(host, parts[i]);
+    if (Exists(host)) {
+        r.host = host;
+        r.exists = true;
+        r.parentExists = true;
+        return r;
+    }
+
+    host = drive->hostRoot;
+    bool ok = IsDir(host);
+    for (size_t i = 1; i < parts.size(); ++i) {
+        bool last = i + 1 == parts.size();
+        std::string name = parts[i];
+        if (ok && !(allowWildcards && last && name.find_first_of("*?") != std::string::npos)) {
+            std::string exact = HostJoin(host, name);
+            if (!Exists(exact)) {
+                std::string other = FindNoCase(host, name);
+                if (!other.empty()) name = other;
+                else if (!last) ok = false;
+            }
+        }
+        host = HostJoin(host, name);
+        if (!last && ok) ok = IsDir(host);
+        if (last) r.parentExists = ok;
+    }
+    if (parts.size() == 1) r.parentExists = true;
+    r.host = host;
+    r.exists = r.parentExists && Exists(host);
+    return r;
+}
+
+std::string ToWinPath(std::string_view hostPath) {
+    std::string host(hostPath);
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    const TDrive* d = CurrentDrives().DriveOfHost(host);
+    if (!d) return {};
+    std::string rest = d->hostRoot == "/" ? host.substr(1) : host.substr(std::min(host.size(), d->hostRoot.size() + 1));
+    std::string win = std::string(1, d->letter) + ":\\" + rest;
+    for (char& c : win)
+        if (c == '/') c = '\\';
+    return WinCanonical(win);
+}
+
+std::string WinPathFromUser(std::string_view path) {
+    if (path.empty()) return {};
+    std::string p(path);
+    if (p.starts_with("~/")) {
+        const char* home = getenv("HOME");
+        p = std::string(home ? home : "") + p.substr(1);
+    }
+    if (p[0] == '/') {
+        // Make the host path absolute and clean before mapping it.
+        std::string clean;
+        for (const std::string& part : WinComponents(p)) {
+            if (part == ".") continue;
+            if (part == "..") {
+                size_t cut = clean.find_last_of('/');
+                clean = cut == std::string::npos ? "" : clean.substr(0, cut);
+                continue;
+            }
+            clean += "/" + part;
+        }
+        return ToWinPath(clean.empty() ? "/" : clean);
+    }
+    return FullWinPath(p);
+}
+
+std::string GetCurrentDirectory() {
+    std::lock_guard lock(gCwdMutex);
+    return CurrentDirLocked();
+}
+
+WinError SetCurrentDirectory(std::string_view winPath) {
+    TResolved r = Resolve(winPath);
+    if (r.error) return r.error;
+    if (!r.parentExists) return kErrPathNotFound;
+    if (!r.exists) return kErrFileNotFound;
+    if (!IsDir(r.host)) return kErrDirectory;
+    std::lock_guard lock(gCwdMutex);
+    gCwd = r.win;
+    if (chdir(r.host.c_str()) != 0) {
+        // The Windows path stays current; the host directory may be unreadable for us.
+    }
+    return kErrSuccess;
+}
+
+} // namespace Plat

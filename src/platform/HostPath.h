@@ -1,0 +1,53 @@
+// From Windows paths to host paths and back, and the current directory.
+//
+// Emulates: the Windows file namespace over the drive table (Drives.h): "C:\Data\Notes.txt" names
+// the host file <root of C:>/Data/Notes.txt. Lookup is case-insensitive and case-preserving: a
+// component is first taken as written, and when no such host entry exists, the directory is searched
+// for a name equal without case (so names the system upper-cased still find their files). A
+// component that does not exist (yet) is kept as written, so new files get the name they were given.
+// "\" and "/" are both accepted; ".." never climbs above a drive root, so a path outside every drive
+// cannot be named.
+//
+// Emulates also: the process's current directory (GetCurrentDirectoryA, SetCurrentDirectoryA), kept
+// as a Windows path. The host process's own working directory follows it where it exists.
+#pragma once
+
+#include "WinError.h"
+
+#include <string>
+#include <string_view>
+
+namespace Plat {
+
+struct TResolved {
+    std::string win;  // the full, canonical Windows path as given (case as written)
+    std::string host; // the host path (existing components with their host case)
+    WinError error = kErrSuccess; // 3: no such drive or not a usable path; 123: illegal characters
+    bool exists = false;          // the whole path exists on the host
+    bool parentExists = false;    // every component but the last exists as a directory
+};
+
+// The full Windows path of `path`: relative paths ("A\B", "\A", "X:A") are completed against the
+// current directory, separators normalised to "\", "." and ".." collapsed.
+std::string FullWinPath(std::string_view path);
+
+// Resolves a Windows path (absolute or relative). With `allowWildcards`, the last component may hold
+// "*" and "?" (it is then kept as written and never matched against the disk).
+TResolved Resolve(std::string_view winPath, bool allowWildcards = false);
+
+// The Windows path of a host path: the drive with the longest matching root; empty when the host
+// path lies outside every drive.
+std::string ToWinPath(std::string_view hostPath);
+
+// A path given by a person or a script: a host path when it starts with "/" (or "~/"), else a
+// Windows path. Returns the full Windows path, or empty when it cannot be named.
+std::string WinPathFromUser(std::string_view path);
+
+// The current directory as a full Windows path ("C:\" when none was set and the host's working
+// directory lies outside every drive).
+std::string GetCurrentDirectory();
+
+// 0 on success; 2 when the folder does not exist, 3 when its parent does not, 267 for a file.
+WinError SetCurrentDirectory(std::string_view winPath);
+
+} // namespace Plat

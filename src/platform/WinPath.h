@@ -1,0 +1,54 @@
+// Windows path rules as pure functions: no disk access, testable on any host.
+//
+// Emulates: how Windows names files: "\" separators (and "/" accepted on input), drive letters,
+// names compared without case, the wildcard rules of FindFirstFile ("*.*" also matches names with
+// no dot, "*." matches only names with no dot), and the characters a name may not contain.
+// Differs: names are UTF-8 and upper-casing is Unicode-aware (what "ANSI upper-casing" becomes
+// when names are UTF-8).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Plat {
+
+// "/" becomes "\"; runs of separators after the first two characters fold into one.
+std::string NormalizeSeparators(std::string_view path);
+
+// The upper-cased drive letter of "X:..." or 0 when the path does not start with one.
+char DriveLetterOf(std::string_view path);
+
+// True for "X:\..." (drive letter, colon, separator).
+bool IsAbsoluteWinPath(std::string_view path);
+
+// The path without its last component: "C:\A\B" -> "C:\A", "C:\A" -> "C:\", "C:\" -> "C:\".
+std::string WinParent(std::string_view path);
+
+// The last component: "C:\A\B.TXT" -> "B.TXT"; "C:\" -> "".
+std::string WinFileName(std::string_view path);
+
+// "C:\A" + "B" -> "C:\A\B"; "C:\" + "B" -> "C:\B"; an empty directory gives the name alone.
+std::string WinJoin(std::string_view dir, std::string_view name);
+
+// Splits "C:\A\B" into {"C:", "A", "B"}; a relative path gives its components only.
+std::vector<std::string> WinComponents(std::string_view path);
+
+// Collapses "." and ".." components of an absolute path ("C:\A\..\B" -> "C:\B"); ".." never climbs
+// above the root.
+std::string WinCanonical(std::string_view absPath);
+
+// A name (one component) holds a character Windows forbids: < > : " / \ | ? * or a control char.
+bool HasIllegalNameChars(std::string_view name);
+
+// Unicode-aware upper and lower case of UTF-8 text; invalid bytes are kept as they are.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+// Names compared without case, as Windows compares file names.
+bool SameName(std::string_view a, std::string_view b);
+
+// The FindFirstFile match of one name against one pattern of "*" and "?", without case.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+} // namespace Plat

@@ -1,0 +1,13 @@
+// Brookwyn.Exe: the Thistlebrook file manager.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brookwyn"));
+    QMainWindow frame;
+    frame.setWindowTitle(QStringLiteral("Thistlebrook"));
+    frame.resize(800, 600);
+    frame.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,42 @@
+// The hermetic fixture every test stands on: a temporary home folder and a temporary drive table.
+//
+// Each test gets a fresh folder with
+//   c/      drive C: (fixed, label "TESTDISK")      c/home/  THISTLEBROOK_HOME (C:\home)
+//   a/      drive A: (removable, 1,457,664 bytes)
+// so no test reads or writes the real user's files. Windows paths ("C:\WORK\X.TXT") and host paths
+// (Host("C:\\WORK\\X.TXT")) of the workspace are both at hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+class TWorkspace {
+public:
+    // `extraDrives` is appended to the drive table ("D:=/tmp/x,5,CDROM;...").
+    explicit TWorkspace(const std::string& extraDrives = {});
+    ~TWorkspace();
+    TWorkspace(const TWorkspace&) = delete;
+    TWorkspace& operator=(const TWorkspace&) = delete;
+
+    const std::string& Root() const { return root_; }
+    std::string Host(const std::string& winPath) const; // host path of a path on C: or A:
+    // Creates a file (and its folders) with the given bytes; returns its host path.
+    std::string MakeFile(const std::string& winPath, const std::string& bytes = {}) const;
+    std::string MakeDir(const std::string& winPath) const;
+    std::string ReadFile(const std::string& winPath) const;
+    bool Exists(const std::string& winPath) const;
+
+private:
+    std::string root_;
+};
+
+// A GoogleTest fixture owning a TWorkspace.
+class WorkspaceTest : public ::testing::Test {
+protected:
+    TWorkspace ws;
+};
+
+// The folder of test data files shipped with the sources (tests/data).
+std::string TestDataDir();
