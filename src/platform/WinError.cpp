@@ -75,6 +75,9 @@ std::string WinErrorMessage(WinError err) {
     case kErrAlreadyExists: return "Cannot create a file when that file already exists.";
     case kErrFilenameTooLong: return "The filename or extension is too long.";
     case kErrDirectory: return "The directory name is invalid.";
+    case kErrNoMoreItems: return "No more data is available.";
+    case kErrBadKey: return "The configuration registry key is invalid.";
+    case kErrKeyDeleted: return "Illegal operation attempted on a registry key that has been marked for deletion.";
     default: return "Unknown error " + std::to_string(err) + ".";
     }
 }

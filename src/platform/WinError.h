@@ -45,7 +45,10 @@ enum : WinError {
     kErrBusy = 170,
     kErrAlreadyExists = 183,
     kErrFilenameTooLong = 206,
+    kErrNoMoreItems = 259,
     kErrDirectory = 267,
+    kErrBadKey = 1010,
+    kErrKeyDeleted = 1018,
 };
 
 // The Windows number for a POSIX errno value (EACCES -> 5, ENOSPC -> 112, ...).
