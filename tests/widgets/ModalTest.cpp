@@ -1,6 +1,6 @@
+#include "Modal.h"
 #include "DialogScript.h"
 #include "Guard.h"
-#include "Modal.h"
 
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -14,7 +14,8 @@ TEST(Modal, ResponderAnswersARealMessageBox) {
         EXPECT_TRUE(TDialogScript::Texts(d).contains("Replace the file?"));
         TDialogScript::Click(d, "No");
     });
-    QMessageBox box(QMessageBox::Question, "Question", "Replace the file?", QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Question, "Question", "Replace the file?",
+                    QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(ExecModal(box), QMessageBox::No);
     EXPECT_EQ(ModalDepth(), 0);
     script.Done();
