@@ -68,6 +68,7 @@ private:
     int fd_ = -1;
     std::string host_;
     char drive_ = 0;
+    uint32_t access_ = 0;
 };
 
 WinError DeleteFile(const std::string& path);
