@@ -75,7 +75,7 @@ void DecryptStream(std::istream& input, std::ostream& output, const TBlowfish& b
 
 void BlowfishStreamCrypt(std::istream& input, std::ostream& output, const TKey128& key, bool encrypt) {
     const TBlowfish bf(key);
-    const auto buffer = std::make_unique<uint8_t[]>(kPiece + kBlock);
+    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kPiece + kBlock);
     if (encrypt)
         EncryptStream(input, output, bf, buffer.get());
     else
