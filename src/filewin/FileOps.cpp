@@ -1,0 +1,205 @@
+// The shared file routines.
+#include "FileOps.h"
+
+#include "Drives.h"
+#include "Files.h"
+#include "Find.h"
+#include "Home.h"
+#include "HostPath.h"
+#include "Sound.h"
+#include "WinPath.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The path part: everything up to and including the last "\" (or the drive's ":"), as the
+// system's path routines cut it.
+std::string PathPart(const std::string& path) {
+    const size_t cut = path.find_last_of("\\:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+} // namespace
+
+void ForceDirs(std::string path, Plat::WinError& error) {
+    if (!path.empty() && path.back() == '\\') path.pop_back();
+    if (error != Plat::kErrSuccess || path.size() <= 2 || DirExists(path)) return;
+    ForceDirs(PathPart(path), error);
+    if (error != Plat::kErrSuccess) return;
+    error = Plat::CreateDirectory(path);
+    if (error != Plat::kErrSuccess && DirExists(path)) error = Plat::kErrSuccess;
+}
+
+bool DirExists(std::string path) {
+    if (HasWildcards(path)) path = PathPart(path);
+    if (path.empty()) return false;
+    if (path.size() <= 3) return DriveExists(path[0]);
+    if (path.back() == '\\') path.pop_back();
+    Plat::TFindHandle find;
+    Plat::TFindData data;
+    return find.First(path, data) == Plat::kErrSuccess && (data.attr & Plat::faDirectory);
+}
+
+bool DriveExists(char letter) {
+    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (up < 'A' || up > 'Z') return false;
+    return Plat::GetDriveType(std::string(1, up) + ":\\") != Plat::dtUnknown;
+}
+
+bool PathExists(const std::string& pattern) {
+    Plat::TFindHandle find;
+    Plat::TFindData data;
+    return find.First(pattern, data) == Plat::kErrSuccess;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    if (directory.back() == '\\') return directory + name;
+    return directory + "\\" + name;
+}
+
+std::string ParentPath(const std::string& path) {
+    std::string part = PathPart(path);
+    if (part.size() >= 4 && part.back() == '\\') part.pop_back();
+    return part;
+}
+
+Plat::WinError SetFileDate(const std::string& path, uint32_t dosTime) {
+    uint32_t attr = 0;
+    if (Plat::WinError err = Plat::GetFileAttributes(path, attr)) return err;
+    const bool readOnly = attr & Plat::faReadOnly;
+    if (readOnly)
+        if (Plat::WinError err = Plat::SetFileAttributes(path, attr & ~uint32_t(Plat::faReadOnly)))
+            return err;
+    Plat::WinError result;
+    {
+        Plat::TFile file;
+        result = file.Open(path, Plat::faccReadWrite, Plat::fshReadWrite, Plat::fcOpenExisting);
+        if (result == Plat::kErrSuccess) {
+            result = file.SetDosTime(dosTime);
+            const Plat::WinError closed = file.Close();
+            if (result == Plat::kErrSuccess) result = closed;
+        }
+    }
+    // Put read-only back whatever happened: a failed date change must not leave the file writable.
+    if (readOnly) {
+        const Plat::WinError restored = Plat::SetFileAttributes(path, attr);
+        if (result == Plat::kErrSuccess) result = restored;
+    }
+    return result;
+}
+
+bool CreateNumberedFile(const std::string& directory, const std::string& extension, std::string& name) {
+    for (int32_t n = 1; n < 0x7FFFFFFF; ++n) {
+        std::string digits = std::to_string(n);
+        if (digits.size() < 8) digits.insert(0, 8 - digits.size(), '0');
+        const std::string candidate = JoinPath(directory, digits + "." + extension);
+        if (PathExists(candidate)) continue;
+        Plat::TFile file;
+        const Plat::WinError err = file.Open(candidate, Plat::faccWrite, Plat::fshNone, Plat::fcCreateNew);
+        // Someone else took the name between the test and the creation: try the next one.
+        if (err == Plat::kErrFileExists) continue;
+        if (err != Plat::kErrSuccess) return false;
+        if (file.Close() != Plat::kErrSuccess) return false;
+        name = candidate;
+        return true;
+    }
+    return false;
+}
+
+std::string NthToken(const std::string& text, int n, const std::string& def) {
+    // One pass: a quote toggles the inside-quotes state and is dropped; outside quotes a blank or a
+    // comma ends the current token; any other character starts a token when none is open, and
+    // belongs to it.
+    std::string token;
+    int count = 0;
+    bool inQuotes = false, inToken = false;
+    for (char c : text) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (!inQuotes && (c == ' ' || c == ',')) {
+            inToken = false;
+            continue;
+        }
+        if (!inToken) {
+            inToken = true;
+            ++count;
+        }
+        if (count == n) token += c;
+        if (count > n) break;
+    }
+    return token.empty() ? def : token;
+}
+
+std::pair<std::string, std::string> SplitAtBar(const std::string& text) {
+    const size_t bar = text.find('|');
+    if (bar == std::string::npos) return {std::string(), text};
+    return {text.substr(0, bar), text.substr(bar + 1)};
+}
+
+std::string GroupDigits(int64_t value) {
+    // Work on the magnitude so that a minus sign never gets a separator after it.
+    const bool negative = value < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return negative ? "-" + out : out;
+}
+
+int StrToIntLoose(const std::string& text) {
+    std::string s;
+    for (char c : text)
+        if (c != ' ') s += c;
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (first != last && *first == '+') ++first;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last || first == last) return 0;
+    return value;
+}
+
+bool HasWildcards(const std::string& text) {
+    return text.find_first_of("*?") != std::string::npos;
+}
+
+bool CtrlDown() {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
+bool AltDown() {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+}
+
+int64_t ScreenColours() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int bits = screen ? screen->depth() : 24; // one plane: Qt reports the whole pixel depth
+    if (bits < 9) return int64_t(1) << bits;
+    return 16777216;
+}
+
+void Delay(uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void Beep() {
+    PlayExclamation();
+}
+
+std::string WindowsDir() {
+    const std::string win = Plat::ToWinPath(Plat::HomeSubdir("Windows"));
+    if (!win.empty()) return win;
+    return ParentPath(Plat::ToWinPath(Plat::ProgramHostPath()));
+}
