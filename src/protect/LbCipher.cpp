@@ -221,22 +221,47 @@ void TBlowfish::DecryptWords(uint32_t& left, uint32_t& right) const {
     right = l;
 }
 
-void TBlowfish::EncryptBlocks(uint8_t* data, size_t blocks) const {
-    for (size_t i = 0; i < blocks; ++i, data += 8) {
+// Bulk blocks go two at a time: the rounds of one block form a strict chain of table look-ups, and
+// interleaving a second, independent block keeps the processor busy while each look-up waits.
+// Decryption is the same network with the P-array read backwards.
+template <bool kDecrypt> void TBlowfish::CryptBlocks(uint8_t* data, size_t blocks) const {
+    const auto key = [this](int i) { return kDecrypt ? p_[17 - i] : p_[i]; };
+    size_t n = 0;
+    for (; n + 2 <= blocks; n += 2, data += 16) {
+        uint32_t l0 = LoadLE(data), r0 = LoadLE(data + 4), l1 = LoadLE(data + 8), r1 = LoadLE(data + 12);
+#pragma GCC unroll 8
+        for (int i = 0; i < 16; i += 2) {
+            l0 ^= key(i);
+            l1 ^= key(i);
+            r0 ^= F(l0);
+            r1 ^= F(l1);
+            r0 ^= key(i + 1);
+            r1 ^= key(i + 1);
+            l0 ^= F(r0);
+            l1 ^= F(r1);
+        }
+        StoreLE(data, r0 ^ key(17));
+        StoreLE(data + 4, l0 ^ key(16));
+        StoreLE(data + 8, r1 ^ key(17));
+        StoreLE(data + 12, l1 ^ key(16));
+    }
+    if (n < blocks) {
         uint32_t l = LoadLE(data), r = LoadLE(data + 4);
-        EncryptWords(l, r);
+        if (kDecrypt)
+            DecryptWords(l, r);
+        else
+            EncryptWords(l, r);
         StoreLE(data, l);
         StoreLE(data + 4, r);
     }
 }
 
+void TBlowfish::EncryptBlocks(uint8_t* data, size_t blocks) const {
+    CryptBlocks<false>(data, blocks);
+}
+
 void TBlowfish::DecryptBlocks(uint8_t* data, size_t blocks) const {
-    for (size_t i = 0; i < blocks; ++i, data += 8) {
-        uint32_t l = LoadLE(data), r = LoadLE(data + 4);
-        DecryptWords(l, r);
-        StoreLE(data, l);
-        StoreLE(data + 4, r);
-    }
+    CryptBlocks<true>(data, blocks);
 }
 
 // ---- Byte stream cipher ----
@@ -273,12 +298,14 @@ inline uint32_t StreamStep(uint32_t x) {
     return uint32_t(t) ^ kStreamMask;
 }
 
-// a * t mod (2^31 - 1) for t <= 2^31 - 1 (the result is below 2^31 - 1).
+// a * t mod (2^31 - 1) for t, a <= 2^31 - 1. Two folds of the bits above bit 31 leave y <= 2^31;
+// the last line maps y = 2^31 - 1 to 0 and y = 2^31 to 1 without a comparison, so the lanes' loop
+// stays free of branches and vectorises.
 inline uint32_t MulMod(uint32_t t, uint32_t a) {
     const uint64_t p = uint64_t(t) * a;
-    uint64_t x = (p & kModulus) + (p >> 31);
-    x = (x & kModulus) + (x >> 31);
-    return uint32_t(x >= kModulus ? x - kModulus : x);
+    const uint32_t x = uint32_t(p & kModulus) + uint32_t(p >> 31);
+    const uint32_t y = (x & kModulus) + (x >> 31);
+    return (y + ((y + 1) >> 31)) & kModulus;
 }
 
 constexpr uint32_t PowMod(uint32_t base, size_t e) {

@@ -75,6 +75,7 @@ public:
     void DecryptBlocks(uint8_t* data, size_t blocks) const;
 
 private:
+    template <bool kDecrypt> void CryptBlocks(uint8_t* data, size_t blocks) const;
     uint32_t F(uint32_t x) const {
         return ((s_[0][x >> 24] + s_[1][(x >> 16) & 0xFF]) ^ s_[2][(x >> 8) & 0xFF]) + s_[3][x & 0xFF];
     }
