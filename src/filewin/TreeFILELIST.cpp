@@ -1,0 +1,299 @@
+// TTreeFileList: geometry, scrolling, the header in step, mouse and keyboard input, shell menu.
+#include "TreeFILELIST.h"
+
+#include "InOutError.h"
+#include "ShellMenu.h"
+#include "WinPath.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPalette>
+#include <QScrollBar>
+
+TTreeFileList::TTreeFileList(QWidget* parent) : QAbstractScrollArea(parent) {
+    highlightFG_ = palette().color(QPalette::HighlightedText);
+    highlightBG_ = palette().color(QPalette::Highlight);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(1);
+    RecomputeItemHeight();
+    ExtentChanged();
+}
+
+TTreeFileList::~TTreeFileList() = default;
+
+void TTreeFileList::SetHighlightFG(const QColor& c) {
+    if (c == highlightFG_) return;
+    highlightFG_ = c;
+    viewport()->update();
+}
+
+void TTreeFileList::SetHighlightBG(const QColor& c) {
+    if (c == highlightBG_) return;
+    highlightBG_ = c;
+    viewport()->update();
+}
+
+void TTreeFileList::SetHeader(QWidget* header) {
+    header_ = header;
+    SyncHeader();
+}
+
+void TTreeFileList::SetFileDetails(TTreeFileDetails value) {
+    TFileListModel::SetFileDetails(value);
+}
+void TTreeFileList::SetZipDetails(TZipDetails value) {
+    TFileListModel::SetZipDetails(value);
+}
+
+// Row height: the larger of 18 and twice the font's pixel height less its point size, even.
+void TTreeFileList::RecomputeItemHeight() {
+    QFontInfo fi(font());
+    int h = std::max(18, 2 * std::abs(fi.pixelSize()) - std::abs(fi.pointSize()));
+    itemHeight_ = h & ~1;
+    UpdateScrollBars();
+}
+
+int TTreeFileList::VisibleRows() const {
+    return std::max(1, viewport()->height() / itemHeight_);
+}
+
+int TTreeFileList::ItemAt(const QPoint& p) const {
+    if (p.y() < 0) return -1;
+    int i = TopIndex() + p.y() / itemHeight_;
+    return i < Count() ? i : -1;
+}
+
+QRect TTreeFileList::ItemRect(int index) const {
+    return QRect(-horizontalScrollBar()->value(), (index - TopIndex()) * itemHeight_,
+                 std::max(viewport()->width(), extent_), itemHeight_);
+}
+
+void TTreeFileList::ListChanged() {
+    if (syncing_) return;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TTreeFileList::BusyCursor(bool busy) {
+    if (busy)
+        setCursor(BusyCursorShape);
+    else
+        unsetCursor();
+}
+
+// Horizontal extent. Name-only view: each displayed name plus 20 pixels is measured in turn until
+// one is wider than the view; the last measured width is the extent. Detail view: the sum of the
+// shown columns.
+void TTreeFileList::ExtentChanged() {
+    int extent = 0;
+    if (IsZipFile() ? ZipDetails() == TZipDetails{zdName} : FileDetails() == TTreeFileDetails{fdName}) {
+        QFontMetrics fm(font());
+        for (int i = 0; i < Count(); ++i) {
+            QString name = QString::fromStdString(IsZipFile() ? ZipEntryName(i) : EntryName(i));
+            extent = fm.horizontalAdvance(name) + 20;
+            if (extent > viewport()->width()) break;
+        }
+    } else if (IsZipFile()) {
+        for (int c = zdName; c <= zdAttr; ++c)
+            if (ZipDetails().Has(static_cast<TZipDetailItems>(c))) extent += ZipColumnWidth(c);
+    } else {
+        for (int c = fdName; c <= fdAttr; ++c)
+            if (FileDetails().Has(static_cast<TTreeFileDetailItems>(c))) extent += FileColumnWidth(c);
+    }
+    extent_ = extent;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TTreeFileList::UpdateScrollBars() {
+    syncing_ = true;
+    int rows = VisibleRows();
+    verticalScrollBar()->setRange(0, std::max(0, Count() - rows));
+    verticalScrollBar()->setPageStep(rows);
+    verticalScrollBar()->setValue(TopIndex());
+    horizontalScrollBar()->setRange(0, std::max(0, extent_ - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    syncing_ = false;
+    SyncHeader();
+}
+
+// The header moves with the list's horizontal scrolling: left edge -(scroll position), width the
+// header parent's client width plus the scroll position.
+void TTreeFileList::SyncHeader() {
+    if (!header_) return;
+    int pos = horizontalScrollBar()->value();
+    int parentWidth = header_->parentWidget() ? header_->parentWidget()->width() : header_->width();
+    header_->setGeometry(-pos, header_->y(), parentWidth + pos, header_->height());
+}
+
+void TTreeFileList::scrollContentsBy(int, int) {
+    if (syncing_) return;
+    SetTopIndex(verticalScrollBar()->value());
+    SyncHeader();
+    viewport()->update();
+}
+
+void TTreeFileList::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollBars();
+}
+
+void TTreeFileList::changeEvent(QEvent* e) {
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        RecomputeItemHeight();
+        ExtentChanged();
+    }
+}
+
+// ---------------------------------------------------------------- input
+
+// Moves the current row as the keyboard or the mouse asks: Shift extends from the anchor, Ctrl moves
+// only the focus (multi-select); then the selection rules run and OnChange fires.
+void TTreeFileList::MoveCurrent(int index, Qt::KeyboardModifiers mods) {
+    if (Count() == 0) return;
+    index = std::clamp(index, 0, Count() - 1);
+    if (!MultiSelect()) {
+        SetItemIndex(index);
+    } else if (mods & Qt::ShiftModifier) {
+        if (anchor_ < 0) anchor_ = std::max(ItemIndex(), 0);
+        ClearSelection();
+        for (int i = std::min(anchor_, index); i <= std::max(anchor_, index); ++i)
+            SetSelected(i, true);
+        MakeCurrent(index);
+    } else if (mods & Qt::ControlModifier) {
+        MakeCurrent(index);
+    } else {
+        ClearSelection();
+        SetSelected(index, true);
+        MakeCurrent(index);
+        anchor_ = index;
+    }
+    int rows = VisibleRows();
+    if (index < TopIndex())
+        SetTopIndex(index);
+    else if (index >= TopIndex() + rows)
+        SetTopIndex(index - rows + 1);
+    UserSelectionChanged();
+}
+
+void TTreeFileList::keyPressEvent(QKeyEvent* e) {
+    int cur = ItemIndex();
+    int page = VisibleRows();
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit DblClick();
+        return;
+    case Qt::Key_Up:
+        MoveCurrent(cur - 1, e->modifiers());
+        return;
+    case Qt::Key_Down:
+        MoveCurrent(cur + 1, e->modifiers());
+        return;
+    case Qt::Key_PageUp:
+        MoveCurrent(cur - page, e->modifiers());
+        return;
+    case Qt::Key_PageDown:
+        MoveCurrent(cur + page, e->modifiers());
+        return;
+    case Qt::Key_Home:
+        MoveCurrent(0, e->modifiers());
+        return;
+    case Qt::Key_End:
+        MoveCurrent(Count() - 1, e->modifiers());
+        return;
+    case Qt::Key_Space:
+        if (MultiSelect() && cur >= 0) {
+            SetSelected(cur, !Selected(cur));
+            UserSelectionChanged();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QString text = e->text();
+    if (text.size() >= 1 && text.at(0).isLetterOrNumber() && !(e->modifiers() & Qt::ControlModifier)) {
+        KeySearch(text.left(text.at(0).isHighSurrogate() ? 2 : 1).toStdString());
+        anchor_ = ItemIndex();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+void TTreeFileList::mousePressEvent(QMouseEvent* e) {
+    setFocus(Qt::MouseFocusReason);
+    int i = ItemAt(e->position().toPoint());
+    if (i < 0 || e->button() != Qt::LeftButton) {
+        if (i >= 0 && e->button() == Qt::RightButton && !Selected(i)) MoveCurrent(i, {});
+        return;
+    }
+    if (MultiSelect() && (e->modifiers() & Qt::ControlModifier)) {
+        SetSelected(i, !Selected(i));
+        MakeCurrent(i);
+        anchor_ = i;
+        UserSelectionChanged();
+        return;
+    }
+    MoveCurrent(i, e->modifiers() & Qt::ShiftModifier);
+}
+
+void TTreeFileList::mouseReleaseEvent(QMouseEvent* e) {
+    emit MouseUp(e->button(), e->position().toPoint());
+}
+
+void TTreeFileList::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && ItemAt(e->position().toPoint()) >= 0) emit DblClick();
+}
+
+// ---------------------------------------------------------------- shell context menu
+
+std::vector<Plat::TShellMenuItem> TTreeFileList::ShellMenuOffered(const std::string& path) const {
+    std::vector<Plat::TShellMenuItem> items = Plat::ShellMenuItems(path);
+    // Explore and Find are never offered; Open, Properties and Delete follow the menu rights.
+    std::erase_if(items, [&](const Plat::TShellMenuItem& it) {
+        std::string up = Plat::UpperCase(it.caption);
+        return up == "&EXPLORE" || up == "&FIND..." || (up == "&OPEN" && !MenuRights[0]) ||
+               (up == "P&ROPERTIES" && !MenuRights[1]) || (up == "&DELETE" && !MenuRights[2]);
+    });
+    // No separator at the start, at the end or twice in a row.
+    std::vector<Plat::TShellMenuItem> tidy;
+    for (const Plat::TShellMenuItem& it : items)
+        if (!it.command.empty() || (!tidy.empty() && !tidy.back().command.empty())) tidy.push_back(it);
+    while (!tidy.empty() && tidy.back().command.empty())
+        tidy.pop_back();
+    return tidy;
+}
+
+bool TTreeFileList::ShellMenu(const std::string& path, int x, int y, const std::string& verb) {
+    std::vector<Plat::TShellMenuItem> items = ShellMenuOffered(path);
+    const Plat::TShellMenuItem* chosen = nullptr;
+    if (!verb.empty()) {
+        std::string want = Plat::UpperCase(verb);
+        for (const Plat::TShellMenuItem& it : items)
+            if (Plat::UpperCase(it.caption) == want) chosen = &it;
+    }
+    if (!chosen) {
+        if (items.empty()) return false;
+        QMenu menu(this);
+        for (const Plat::TShellMenuItem& it : items) {
+            if (it.command.empty()) {
+                menu.addSeparator();
+                continue;
+            }
+            QAction* a = menu.addAction(QString::fromStdString(it.caption));
+            a->setData(QString::fromStdString(it.command));
+        }
+        QAction* picked = menu.exec(viewport()->mapToGlobal(QPoint(x, y)));
+        if (!picked) return false;
+        for (const Plat::TShellMenuItem& it : items)
+            if (it.command == picked->data().toString().toStdString()) chosen = &it;
+        if (!chosen) return false;
+    }
+    CheckIO(Plat::InvokeShellCommand(path, chosen->command, this), path);
+    return true;
+}
