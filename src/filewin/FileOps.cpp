@@ -6,6 +6,7 @@
 #include "Find.h"
 #include "Home.h"
 #include "HostPath.h"
+#include "Profile.h"
 #include "Sound.h"
 #include "WinPath.h"
 
@@ -199,7 +200,7 @@ void Beep() {
 }
 
 std::string WindowsDir() {
-    const std::string win = Plat::ToWinPath(Plat::HomeSubdir("Windows"));
+    const std::string win = Plat::GetWindowsDirectory();
     if (!win.empty()) return win;
     return ParentPath(Plat::ToWinPath(Plat::ProgramHostPath()));
 }

@@ -73,8 +73,7 @@ void Delay(uint32_t milliseconds);
 // The exclamation sound.
 void Beep();
 
-// The Windows directory (the folder "Windows" in the home folder, as a Windows path); when it has no
-// Windows path, the folder of the program file.
+// The platform's Windows directory; when it has no Windows path, the folder of the program file.
 std::string WindowsDir();
 
 inline int Min(int a, int b) {

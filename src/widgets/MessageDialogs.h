@@ -26,7 +26,7 @@ class TBalloon;
 class TVelImage;
 
 // The widest line of a message before it is wrapped.
-inline constexpr int kMaxTextWidth = 420;
+inline constexpr int kMaxTextWidth = 520;
 
 // A text of the system as the dialogs show it: UTF-8, "\r\n" and a lone "\r" both end a line.
 QString MessageText(const std::string& text);

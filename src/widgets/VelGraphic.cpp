@@ -233,26 +233,26 @@ void TQXStar::Paint(QPainter& p) {
     const QPointF c = r.center();
     const qreal half = 5.5; // half of the 11-pixel middle square
     const qreal reachX = r.width() / 2 - 3, reachY = r.height() / 2 - 3;
-    const qreal spreadX = r.width() / 5, spreadY = r.height() / 5;
+    const qreal spreadX = r.width() / 8, spreadY = r.height() / 8; // arms stay apart
     // Arrow d: tip near the edge, base just outside the middle square.
     auto arrow = [&](int d) {
         QPolygonF poly;
         switch (d) {
         case sdLeft:
-            poly << QPointF(c.x() - reachX, c.y()) << QPointF(c.x() - half - 2, c.y() - spreadY)
-                 << QPointF(c.x() - half - 2, c.y() + spreadY);
+            poly << QPointF(c.x() - reachX, c.y()) << QPointF(c.x() - half - 3, c.y() - spreadY)
+                 << QPointF(c.x() - half - 3, c.y() + spreadY);
             break;
         case sdRight:
-            poly << QPointF(c.x() + reachX, c.y()) << QPointF(c.x() + half + 2, c.y() - spreadY)
-                 << QPointF(c.x() + half + 2, c.y() + spreadY);
+            poly << QPointF(c.x() + reachX, c.y()) << QPointF(c.x() + half + 3, c.y() - spreadY)
+                 << QPointF(c.x() + half + 3, c.y() + spreadY);
             break;
         case sdUp:
-            poly << QPointF(c.x(), c.y() - reachY) << QPointF(c.x() - spreadX, c.y() - half - 2)
-                 << QPointF(c.x() + spreadX, c.y() - half - 2);
+            poly << QPointF(c.x(), c.y() - reachY) << QPointF(c.x() - spreadX, c.y() - half - 3)
+                 << QPointF(c.x() + spreadX, c.y() - half - 3);
             break;
         default:
-            poly << QPointF(c.x(), c.y() + reachY) << QPointF(c.x() - spreadX, c.y() + half + 2)
-                 << QPointF(c.x() + spreadX, c.y() + half + 2);
+            poly << QPointF(c.x(), c.y() + reachY) << QPointF(c.x() - spreadX, c.y() + half + 3)
+                 << QPointF(c.x() + spreadX, c.y() + half + 3);
             break;
         }
         return poly;
