@@ -1,0 +1,136 @@
+#include "FileChange.h"
+
+#include "Workspace.h"
+#include "listcore/FileListModel.h"
+
+#include <QObject>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A list that counts its reads from the disk.
+class TCountingList : public TFileListModel {
+public:
+    bool CanRead() const override {
+        ++reads;
+        return !holdFolder;
+    }
+    mutable int reads = 0;
+    bool holdFolder = false; // counts reads but skips them, so the list keeps its folder
+};
+
+class FileChangeTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        dir = ws.MakeDir("C:\\Watched");
+        ws.MakeDir("C:\\Watched\\Sub");
+        list.SetDirectory("C:\\Watched");
+        list.reads = 0;
+    }
+    // Lets queued work run for a while.
+    static void Settle(int ms = 150) { QTest::qWait(ms); }
+
+    std::string dir;
+    TCountingList list;
+    QObject context;
+};
+
+} // namespace
+
+TEST_F(FileChangeTest, AChangeRereadsOnceAndStartsAFreshWatcher) {
+    TDirectoryWatch watch(&list, &context);
+    watch.WatchDirectoryForChanges();
+    auto first = watch.CurrentLink();
+    ASSERT_TRUE(first);
+    std::ofstream(dir + "/new.txt") << "x";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads == 1 && watch.CurrentLink() != first; }, 3000))
+        << list.reads << " " << first->Ended << " " << (watch.CurrentLink() == first);
+    EXPECT_TRUE(first->Ended);
+    EXPECT_TRUE(watch.Watching());
+    Settle();
+    EXPECT_EQ(list.reads, 1);
+    EXPECT_GE(list.Count(), 1);
+
+    // And the fresh watcher sees the next change.
+    std::ofstream(dir + "/second.txt") << "y";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads == 2; }, 3000));
+}
+
+TEST_F(FileChangeTest, ChangesInsideASubfolderAreNotWatched) {
+    TDirectoryWatch watch(&list, &context);
+    watch.WatchDirectoryForChanges();
+    std::ofstream(dir + "/Sub/deep.txt") << "x";
+    Settle(300);
+    EXPECT_EQ(list.reads, 0);
+    EXPECT_FALSE(watch.CurrentLink()->Ended);
+}
+
+TEST_F(FileChangeTest, TheProgramsOwnChangeCausesNoExtraRead) {
+    TDirectoryWatch watch(&list, &context);
+    watch.WatchDirectoryForChanges();
+    // What the rename button does: stop, change, re-read, watch again.
+    watch.Stop();
+    fs::rename(dir + "/Sub", dir + "/Renamed");
+    list.ReloadList();
+    watch.WatchDirectoryForChanges();
+    Settle(300);
+    EXPECT_EQ(list.reads, 1);
+}
+
+TEST_F(FileChangeTest, DeletingTheWatchedFolderEndsWatching) {
+    // (A list whose folder vanished may move elsewhere when it re-reads; this one keeps its folder
+    // so that the owner's check of the folder is what is tested.)
+    list.holdFolder = true;
+    TDirectoryWatch watch(&list, &context);
+    watch.WatchDirectoryForChanges();
+    fs::remove_all(dir);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads >= 1 && !watch.Watching(); }, 3000));
+    Settle();
+    EXPECT_FALSE(watch.Watching());
+    EXPECT_EQ(list.Directory(), "C:\\Watched");
+}
+
+TEST_F(FileChangeTest, AStoppedWatcherEndsQuicklyAndQuietly) {
+    int done = 0;
+    auto link = TFileChangeThread::Start("C:\\Watched", &list, &context, [&] { ++done; });
+    Settle(50);
+    auto t0 = std::chrono::steady_clock::now();
+    link->StopRequested = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Ended.load(); }, 1000));
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    // The thread checks its stop flag every 10 ms; allow for a busy machine.
+    EXPECT_LT(ms, 500);
+    std::ofstream(dir + "/after.txt") << "x";
+    Settle();
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(list.reads, 0);
+}
+
+TEST_F(FileChangeTest, AWatcherThatCannotWatchEndsAtOnceWithItsNotification) {
+    // A watcher on a file fails at once and says so; its owner (ThreadDone) then gives up.
+    ws.MakeFile("C:\\plain.txt");
+    int done = 0;
+    auto link = TFileChangeThread::Start("C:\\plain.txt", nullptr, &context, [&] { ++done; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }, 2000));
+    EXPECT_TRUE(link->Failed);
+}
+
+TEST_F(FileChangeTest, ClosingTheOwnerWhileAWatcherWaitsIsSafe) {
+    std::shared_ptr<TFileChangeLink> link;
+    {
+        auto owner = std::make_unique<QObject>();
+        TDirectoryWatch watch(&list, owner.get());
+        watch.WatchDirectoryForChanges();
+        link = watch.CurrentLink();
+    } // the window closes: watcher stopped, context gone
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Ended.load(); }, 1000));
+    std::ofstream(dir + "/late.txt") << "x";
+    Settle();
+    EXPECT_EQ(list.reads, 0);
+}
