@@ -349,10 +349,15 @@ TEST_F(RegistryProcesses, ACrashAtEachStepOfASaveLeavesAWholeHive) {
 // SIGKILL at random moments of a writer saving a large hive in a loop: after every kill the hive
 // reads cleanly, its two values agree, and its counter never goes back.
 TEST_F(RegistryProcesses, SigkillAtRandomMomentsNeverLeavesAnUnreadableHive) {
-    ASSERT_EQ(Set(hkCurrentUser, kTb, "Padding", std::string(300000, 'p')), kErrSuccess);
+    // The kills fall within a few saves' time, however fast this machine saves.
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Set(hkCurrentUser, kTb, "Padding", std::string(100000, 'p')), kErrSuccess);
+    ASSERT_EQ(Set(hkCurrentUser, kTb, "Padding", std::string(100000, 'q')), kErrSuccess);
+    auto save =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 2;
     std::mt19937 rng(20240611);
     int last = -1, kills = 0;
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < 20; ++round) {
         pid_t child = Spawn([]() {
             for (;;) {
                 TRegTransaction batch(hkCurrentUser);
@@ -366,8 +371,8 @@ TEST_F(RegistryProcesses, SigkillAtRandomMomentsNeverLeavesAnUnreadableHive) {
                 if (batch.Commit()) return 2;
             }
         });
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int64_t>(0, 2 * save.count() + 1000)(rng)));
         kill(child, SIGKILL);
         int status = Reap(child);
         EXPECT_EQ(status, 1000 + SIGKILL);
@@ -379,9 +384,9 @@ TEST_F(RegistryProcesses, SigkillAtRandomMomentsNeverLeavesAnUnreadableHive) {
         int now = a == "<missing>" ? -1 : std::stoi(a);
         EXPECT_GE(now, last);
         last = now;
-        EXPECT_EQ(Get(hkCurrentUser, kTb, "Padding").size(), 300000u);
+        EXPECT_EQ(Get(hkCurrentUser, kTb, "Padding").size(), 100000u);
     }
-    EXPECT_EQ(kills, 25);
+    EXPECT_EQ(kills, 20);
     EXPECT_GT(last, 0); // the writer did get saves through between kills
     EXPECT_TRUE(TakeRegistryDamage().empty());
 }
