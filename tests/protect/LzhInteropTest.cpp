@@ -81,4 +81,36 @@ TEST_F(LzhInterop, LhasaExtractsOurStreams) {
     EXPECT_EQ(output.find("CRC"), std::string::npos) << output;
 }
 
+// Streams a peer wrote: jLHA's "-lh1-" members (level-2 headers; the fixture's README says how they
+// were made) decode to the files beside the archive. The peer's encoder picks its matches its own
+// way, so its streams differ from ours; the decoder must take any valid choice.
+TEST(LzhPeerStreams, DecodesStreamsWrittenByJlha) {
+    // Found from this file's own place, which holds also where the test environment does not
+    // carry the source folder.
+    const fs::path dir = fs::path(__FILE__).parent_path().parent_path() / "data" / "lzh";
+    const std::string archive = ReadHostFile(dir / "jlha_lh1.lzh");
+    const char* const names[] = {"words.txt", "table.bin", "blanks.txt"};
+    auto u16 = [&](std::size_t at) {
+        return unsigned(uint8_t(archive[at])) | unsigned(uint8_t(archive[at + 1])) << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | std::size_t(u16(at + 2)) << 16; };
+    std::size_t at = 0;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_LT(at + 27, archive.size());
+        ASSERT_EQ(archive[at + 20], 2) << "header level";
+        ASSERT_EQ(archive.substr(at + 2, 5), "-lh1-");
+        const std::size_t headerSize = u16(at), packed = u32(at + 7), original = u32(at + 11);
+        const unsigned crc = u16(at + 21);
+        ASSERT_LE(at + headerSize + packed, archive.size());
+        const std::string expected = ReadHostFile(dir / name);
+        ASSERT_EQ(original, expected.size());
+        const std::string got = Decode(archive.substr(at + headerSize, packed), original);
+        EXPECT_EQ(LhaCrc16(got), crc);
+        EXPECT_TRUE(got == expected);
+        at += headerSize + packed;
+    }
+    EXPECT_EQ(archive[at], 0) << "end of archive";
+}
+
 } // namespace
