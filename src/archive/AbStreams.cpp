@@ -1,0 +1,88 @@
+// Memory and file streams of the engine.
+#include "AbStreams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+void TAbStream::ReadBuffer(void* buffer, size_t count) {
+    if (Read(buffer, count) != count) throw EAbInOutError(Plat::kErrHandleEof, "");
+}
+
+void TAbStream::CopyFrom(TAbStream& source, uint64_t count) {
+    std::vector<char> buf(size_t(std::min<uint64_t>(count, 32768)));
+    while (count > 0) {
+        size_t piece = size_t(std::min<uint64_t>(count, buf.size()));
+        source.ReadBuffer(buf.data(), piece);
+        Write(buf.data(), piece);
+        count -= piece;
+    }
+}
+
+size_t TAbMemoryStream::Read(void* buffer, size_t count) {
+    size_t n = pos_ >= data_.size() ? 0 : std::min(count, data_.size() - pos_);
+    if (n) std::memcpy(buffer, data_.data() + pos_, n);
+    pos_ += n;
+    return n;
+}
+
+void TAbMemoryStream::Write(const void* buffer, size_t count) {
+    if (pos_ + count > data_.size()) data_.resize(pos_ + count);
+    if (count) std::memcpy(data_.data() + pos_, buffer, count);
+    pos_ += count;
+}
+
+uint64_t TAbMemoryStream::Seek(int64_t offset, int origin) {
+    int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(pos_) : int64_t(data_.size());
+    int64_t to = base + offset;
+    if (to < 0) throw EAbInOutError(Plat::kErrNegativeSeek, "");
+    pos_ = size_t(to);
+    return pos_;
+}
+
+TAbFileStream::TAbFileStream(const std::string& path, uint32_t access, uint32_t share,
+                             Plat::TFileCreate create)
+    : path_(path) {
+    Plat::WinError err = file_.Open(path, access, share, create);
+    if (err) {
+        if (create == Plat::fcCreateAlways || create == Plat::fcCreateNew) throw EAbFCreateError(err, path);
+        throw EAbFOpenError(err, path);
+    }
+}
+
+size_t TAbFileStream::Read(void* buffer, size_t count) {
+    size_t got = 0;
+    Plat::WinError err = file_.Read(buffer, count, got);
+    if (err) throw EAbInOutError(err, path_);
+    return got;
+}
+
+void TAbFileStream::Write(const void* buffer, size_t count) {
+    if (count == 0) return;
+    Plat::WinError err = file_.Write(buffer, count);
+    if (err) throw EAbInOutError(err, path_);
+}
+
+uint64_t TAbFileStream::Seek(int64_t offset, int origin) {
+    uint64_t pos = 0;
+    Plat::WinError err = file_.Seek(offset, Plat::TSeekOrigin(origin), &pos);
+    if (err) throw EAbInOutError(err, path_);
+    return pos;
+}
+
+uint64_t TAbFileStream::Size() {
+    uint64_t size = 0;
+    Plat::WinError err = file_.Size(size);
+    if (err) throw EAbInOutError(err, path_);
+    return size;
+}
+
+void TAbFileStream::Truncate() {
+    Plat::WinError err = file_.Truncate();
+    if (err) throw EAbInOutError(err, path_);
+}
+
+void TAbFileStream::SetDosTime(uint32_t dosTime) {
+    Plat::WinError err = file_.SetDosTime(dosTime);
+    if (err) throw EAbInOutError(err, path_);
+}

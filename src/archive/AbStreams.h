@@ -1,0 +1,68 @@
+// The streams the engine reads and writes: an abstract stream, a memory stream and a file stream
+// over the platform's files.
+//
+// Read returns fewer bytes than asked only at the end; Write writes everything or throws (a full
+// disk is EAbInOutError with 112, which spanning turns into a request for a blank disk).
+#pragma once
+
+#include "AbExcept.h"
+#include "Files.h"
+
+#include <cstdint>
+#include <string>
+
+class TAbStream {
+public:
+    virtual ~TAbStream() = default;
+    virtual size_t Read(void* buffer, size_t count) = 0;
+    virtual void Write(const void* buffer, size_t count) = 0;
+    // origin 0 from the beginning, 1 from the current position, 2 from the end; returns the position.
+    virtual uint64_t Seek(int64_t offset, int origin) = 0;
+    virtual uint64_t Size() = 0;
+    // Cuts the stream at its current position; a stream that cannot be cut raises EAbBadStream.
+    virtual void Truncate() { throw EAbBadStream(); }
+    uint64_t Position() { return Seek(0, 1); }
+    // Reads exactly `count` bytes or raises EAbInOutError 38 (end of file).
+    void ReadBuffer(void* buffer, size_t count);
+    // Copies `count` bytes from the current position of `source`, in pieces of at most 32768 bytes.
+    void CopyFrom(TAbStream& source, uint64_t count);
+};
+
+class TAbMemoryStream : public TAbStream {
+public:
+    TAbMemoryStream() = default;
+    explicit TAbMemoryStream(std::string bytes) : data_(std::move(bytes)) {}
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* buffer, size_t count) override;
+    uint64_t Seek(int64_t offset, int origin) override;
+    uint64_t Size() override { return data_.size(); }
+    void Truncate() override { data_.resize(pos_); }
+    const std::string& Bytes() const { return data_; }
+    void Assign(std::string bytes) {
+        data_ = std::move(bytes);
+        pos_ = 0;
+    }
+
+private:
+    std::string data_;
+    size_t pos_ = 0;
+};
+
+// A file opened through the platform layer (Windows path). Open failures raise EAbFOpenError, or
+// EAbFCreateError when the file was to be created.
+class TAbFileStream : public TAbStream {
+public:
+    TAbFileStream(const std::string& path, uint32_t access, uint32_t share, Plat::TFileCreate create);
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* buffer, size_t count) override;
+    uint64_t Seek(int64_t offset, int origin) override;
+    uint64_t Size() override;
+    void Truncate() override;
+    void SetDosTime(uint32_t dosTime);
+    const std::string& Path() const { return path_; }
+    Plat::TFile& File() { return file_; }
+
+private:
+    std::string path_;
+    Plat::TFile file_;
+};

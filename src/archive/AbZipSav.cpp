@@ -1,0 +1,484 @@
+// Saving an archive: compressing new items (TAbZipHelper), writing every item in list order, the
+// central directory and the end record; replacing the archive only when the new one is complete;
+// and spanning across removable disks.
+#include "AbArchive.h"
+#include "AbVMStrm.h"
+
+#include "Drives.h"
+#include "FileMeta.h"
+#include "Find.h"
+#include "Temp.h"
+#include "WinPath.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+// Compresses (and encrypts) one file into a virtual memory stream and fills in the item's fields.
+class TAbZipHelper {
+public:
+    TAbZipHelper(TAbZipArchive& archive, TAbZipItem& item, TAbVirtualMemoryStream& out)
+        : a_(archive), item_(item), out_(out) {}
+
+    void Execute() {
+        TAbFileStream in(item_.DiskFileName, Plat::faccRead, Plat::fshRead, Plat::fcOpenExisting);
+        uint32_t attr = 0, dosTime = 0;
+        Plat::WinError err = Plat::GetFileAttributes(item_.DiskFileName, attr);
+        if (err) throw EAbFOpenError(err, item_.DiskFileName);
+        err = Plat::GetFileDosTime(item_.DiskFileName, dosTime);
+        if (err) throw EAbFOpenError(err, item_.DiskFileName);
+        size_ = in.Size();
+        // 0xFFFFFFFF itself marks the 64-bit extension, so the largest storable size is one less.
+        if (size_ >= 0xFFFFFFFFull) throw EAbZipTooLarge();
+        item_.GeneralPurposeBitFlag = 0;
+        item_.VersionMadeBy = 20;
+        item_.ExternalFileAttributes = attr & 0xFF;
+        item_.UncompressedSize = uint32_t(size_);
+        item_.LastModFileTime = uint16_t(dosTime & 0xFFFF);
+        item_.LastModFileDate = uint16_t(dosTime >> 16);
+        encrypt_ = !a_.S->Password.empty();
+        crc_ = 0;
+        if (encrypt_) {
+            std::vector<unsigned char> buf(32768);
+            for (size_t got; (got = in.Read(buf.data(), buf.size())) > 0;)
+                crc_ = AbCrc32(crc_, buf.data(), got);
+            in.Seek(0, 0);
+            crcKnown_ = true;
+        }
+        out_.Seek(0, 0);
+        out_.Truncate();
+        switch (a_.S->CompressionMethodToUse) {
+        case smStored:
+            Store(in);
+            break;
+        case smDeflated:
+            Deflate(in);
+            break;
+        default:
+            Deflate(in);
+            if (out_.Size() - (encrypt_ ? TAbZDecoder::HeaderSize : 0) >= size_) {
+                out_.Seek(0, 0);
+                out_.Truncate();
+                in.Seek(0, 0);
+                Store(in);
+            }
+        }
+        item_.CRC32 = crc_;
+        item_.CompressedSize = uint32_t(out_.Size());
+        if (out_.Size() >= 0xFFFFFFFFull) throw EAbZipTooLarge();
+        if (encrypt_) item_.GeneralPurposeBitFlag |= Ab_GeneralFlagEncrypted;
+    }
+
+private:
+    void StartEncryption() {
+        if (!encrypt_) return;
+        decoder_ = std::make_unique<TAbZDecoder>(a_.S->Password);
+        unsigned char header[TAbZDecoder::HeaderSize];
+        decoder_->MakeHeader(header, crc_);
+        out_.Write(header, sizeof header);
+    }
+
+    void Emit(unsigned char* data, size_t count) {
+        if (decoder_) decoder_->Encode(data, count);
+        out_.Write(data, count);
+    }
+
+    void Progress(uint64_t done) {
+        if (!a_.S->OnArchiveItemProgress || size_ == 0) return;
+        uint8_t percent = uint8_t(done * 100 / size_);
+        if (percent == lastPercent_) return;
+        lastPercent_ = percent;
+        bool abort = false;
+        a_.S->OnArchiveItemProgress(a_.Sender(), &item_, percent, abort);
+        if (abort) throw EAbUserAbort();
+    }
+
+    void Store(TAbFileStream& in) {
+        StartEncryption();
+        uint32_t crc = 0;
+        uint64_t done = 0;
+        std::vector<unsigned char> buf(8192);
+        for (size_t got; (got = in.Read(buf.data(), buf.size())) > 0;) {
+            crc = AbCrc32(crc, buf.data(), got);
+            Emit(buf.data(), got);
+            done += got;
+            Progress(done);
+        }
+        crc_ = crc;
+        item_.CompressionMethod = cmStored;
+        item_.VersionNeededToExtract = 10;
+    }
+
+    static int Level(TAbZipDeflationOption option) {
+        switch (option) {
+        case doMaximum:
+            return 9;
+        case doFast:
+            return 3;
+        case doSuperFast:
+            return 1;
+        default:
+            return 5;
+        }
+    }
+
+    void Deflate(TAbFileStream& in) {
+        StartEncryption();
+        z_stream z{};
+        if (deflateInit2(&z, Level(a_.S->DeflationOption), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+            Z_OK)
+            throw std::bad_alloc();
+        std::vector<unsigned char> inBuf(65536), outBuf(65536);
+        uint32_t crc = 0;
+        uint64_t done = 0;
+        try {
+            int flush = Z_NO_FLUSH;
+            do {
+                size_t got = in.Read(inBuf.data(), inBuf.size());
+                done += got;
+                crc = AbCrc32(crc, inBuf.data(), got);
+                flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
+                z.next_in = inBuf.data();
+                z.avail_in = uInt(got);
+                do {
+                    z.next_out = outBuf.data();
+                    z.avail_out = uInt(outBuf.size());
+                    deflate(&z, flush);
+                    size_t produced = outBuf.size() - z.avail_out;
+                    if (produced) Emit(outBuf.data(), produced);
+                } while (z.avail_out == 0);
+                Progress(done);
+            } while (flush != Z_FINISH);
+        } catch (...) {
+            deflateEnd(&z);
+            throw;
+        }
+        deflateEnd(&z);
+        crc_ = crc;
+        if (done != size_) size_ = done; // the file changed while it was read
+        item_.UncompressedSize = uint32_t(done);
+        item_.CompressionMethod = cmDeflated;
+        item_.VersionNeededToExtract = 20;
+    }
+
+    TAbZipArchive& a_;
+    TAbZipItem& item_;
+    TAbVirtualMemoryStream& out_;
+    uint64_t size_ = 0;
+    bool encrypt_ = false;
+    bool crcKnown_ = false;
+    uint32_t crc_ = 0;
+    std::unique_ptr<TAbZDecoder> decoder_;
+    uint8_t lastPercent_ = 255;
+};
+
+namespace {
+
+// The output of a save. In spanning mode a write that finds the disk full asks for a blank disk,
+// labels it, creates the archive file on it again and repeats the write there; headers are never
+// cut, an item's data may continue on the next disk.
+class TAbSaveWriter {
+public:
+    TAbSaveWriter(TAbStream* out, bool spanning, std::function<TAbStream*(int disk)> nextDisk)
+        : out_(out), spanning_(spanning), nextDisk_(std::move(nextDisk)) {}
+
+    TAbStream& Out() { return *out_; }
+    int Disk() const { return disk_; }
+    uint64_t Position() { return out_->Position(); }
+
+    void WriteWhole(const std::string& bytes) {
+        for (;;) {
+            uint64_t at = out_->Position();
+            try {
+                out_->Write(bytes.data(), bytes.size());
+                return;
+            } catch (const EAbInOutError& e) {
+                if (!spanning_ || e.Code != Plat::kErrDiskFull || at == 0) throw;
+                Undo(at);
+                NewDisk();
+            }
+        }
+    }
+
+    void CopyData(TAbStream& source, uint64_t count) {
+        std::vector<char> buf(32768);
+        while (count > 0) {
+            size_t piece = size_t(std::min<uint64_t>(count, buf.size()));
+            source.ReadBuffer(buf.data(), piece);
+            WriteSplittable(buf.data(), piece);
+            count -= piece;
+        }
+    }
+
+private:
+    void WriteSplittable(const char* data, size_t count) {
+        while (count > 0) {
+            uint64_t at = out_->Position();
+            try {
+                out_->Write(data, count);
+                return;
+            } catch (const EAbInOutError& e) {
+                if (!spanning_ || e.Code != Plat::kErrDiskFull) throw;
+                Undo(at);
+                // Fill the disk with what fits, byte-halving down, then go on on a new one.
+                size_t fit = count / 2;
+                while (fit > 0) {
+                    try {
+                        out_->Write(data, fit);
+                        break;
+                    } catch (const EAbInOutError&) {
+                        Undo(at);
+                        fit /= 2;
+                    }
+                }
+                data += fit;
+                count -= fit;
+                NewDisk();
+            }
+        }
+    }
+    void Undo(uint64_t at) {
+        out_->Seek(int64_t(at), 0);
+        out_->Truncate();
+    }
+    void NewDisk() {
+        ++disk_;
+        out_ = nextDisk_(disk_);
+    }
+
+    TAbStream* out_;
+    bool spanning_;
+    std::function<TAbStream*(int disk)> nextDisk_;
+    int disk_ = 0;
+};
+
+std::string SpanLabel(int disk) {
+    char text[32];
+    std::snprintf(text, sizeof text, "PKBACK# %3.3d", disk + 1);
+    return text;
+}
+
+} // namespace
+
+void TAbZipArchive::DoSave() {
+    if (status_ == asInvalid) throw EAbNoArchive();
+    if (!dirty_) return;
+    bool confirm = true;
+    if (S->OnConfirmSave) S->OnConfirmSave(Sender(), confirm);
+    if (!confirm) return;
+    if (spanned_) throw EAbZipSpanOverwrite();
+    if (readOnly_) throw EAbInOutError(Plat::kErrAccessDenied, fileName_);
+    TBusy busy(*this);
+
+    const char letter = fileName_.empty() ? 0 : Plat::DriveLetterOf(fileName_);
+    const bool spanning = letter && Plat::GetDriveType(std::string(1, letter) + ":\\") == Plat::dtRemovable &&
+                          stream_->Size() == 0;
+    std::string tempName;
+    std::unique_ptr<TAbStream> temp;
+    TAbStream* out = nullptr;
+    if (spanning) {
+        Plat::SetVolumeLabel(letter, SpanLabel(0));
+        out = stream_.get();
+    } else if (!fileName_.empty()) {
+        // The new archive is written beside the old one and replaces it only when complete.
+        Plat::WinError err = Plat::GetTempFileName(Plat::WinParent(fileName_), "abr", 0, tempName);
+        if (err) throw EAbFCreateError(err, Plat::WinParent(fileName_));
+        try {
+            temp = std::make_unique<TAbFileStream>(tempName, Plat::faccReadWrite, Plat::fshNone,
+                                                   Plat::fcCreateAlways);
+        } catch (...) {
+            Plat::DeleteFile(tempName);
+            throw;
+        }
+        out = temp.get();
+    } else {
+        temp = std::make_unique<TAbMemoryStream>();
+        out = temp.get();
+    }
+    auto nextDisk = [&](int disk) -> TAbStream* {
+        stream_.reset();
+        bool abort = false;
+        if (S->OnRequestBlankDisk)
+            S->OnRequestBlankDisk(Sender(), abort);
+        else if (AbShowDiskMessage)
+            AbShowDiskMessage(AbStrRes(AbDiskRequest), AbStrRes(AbBlankDisk));
+        if (abort) throw EAbUserAbort();
+        Plat::SetVolumeLabel(letter, SpanLabel(disk));
+        stream_ = std::make_unique<TAbFileStream>(fileName_, Plat::faccReadWrite, Plat::fshReadWrite,
+                                                  Plat::fcCreateAlways);
+        return stream_.get();
+    };
+    TAbSaveWriter w(out, spanning, nextDisk);
+
+    try {
+        const size_t n = items_.size();
+        std::vector<uint32_t> offsets(n, 0);
+        std::vector<uint16_t> disks(n, 0);
+        if (spanning) {
+            std::string marker;
+            AbPutU32(marker, Ab_ZipPossiblySpannedSignature);
+            w.WriteWhole(marker);
+        }
+        if (hasStub_ && stubSize_ > 0) {
+            stream_->Seek(0, 0);
+            w.Out().CopyFrom(*stream_, stubSize_);
+        }
+        TAbVirtualMemoryStream vms;
+        auto checkRoom = [&](uint64_t more) {
+            if (w.Position() + more > MaxArchiveSize) throw EAbZipTooLarge();
+        };
+        for (size_t i = 0; i < n; ++i) {
+            TAbZipItem& item = *items_[i];
+            switch (item.Action) {
+            case aaUnchanged:
+            case aaMove: {
+                stream_->Seek(int64_t(item.RelativeOffset) + offsetShift_, 0);
+                TAbZipLocalFileHeader local;
+                local.LoadFromStream(*stream_);
+                if (item.Action == aaMove) local.FileName = item.FileName;
+                std::string header = local.Encode();
+                const bool descriptor = item.HasDataDescriptor();
+                checkRoom(header.size() + item.CompressedSize + (descriptor ? 16 : 0));
+                w.WriteWhole(header);
+                offsets[i] = uint32_t(w.Position() - header.size());
+                disks[i] = uint16_t(w.Disk());
+                if (item.CompressedSize) w.CopyData(*stream_, item.CompressedSize);
+                if (descriptor) {
+                    TAbZipDataDescriptor d{item.CRC32, item.CompressedSize, item.UncompressedSize};
+                    w.WriteWhole(d.Encode());
+                }
+                break;
+            }
+            case aaAdd:
+            case aaFreshen: {
+                try {
+                    TAbZipHelper(*this, item, vms).Execute();
+                } catch (const EAbUserAbort&) {
+                    item.Action = aaNone;
+                    throw;
+                } catch (...) {
+                    ReportFailure(&item, item.Action == aaAdd ? ptAdd : ptFreshen);
+                    item.Action = aaNone;
+                    break;
+                }
+                TAbZipLocalFileHeader local;
+                static_cast<TAbZipFileHeader&>(local) = item;
+                std::string header = local.Encode();
+                checkRoom(header.size() + item.CompressedSize);
+                w.WriteWhole(header);
+                offsets[i] = uint32_t(w.Position() - header.size());
+                disks[i] = uint16_t(w.Disk());
+                vms.Seek(0, 0);
+                w.CopyData(vms, vms.Size());
+                break;
+            }
+            default:
+                break;
+            }
+            Progress(uint8_t((i + 1) * 90 / n));
+        }
+
+        // The central directory and the end record.
+        TAbZipDirectoryFileFooter footer;
+        footer.ZipfileComment = footer_.ZipfileComment;
+        uint64_t dirStart = w.Position();
+        int dirDisk = w.Disk();
+        uint64_t dirSize = 0;
+        unsigned total = 0, onDisk = 0;
+        for (size_t i = 0; i < n; ++i) {
+            TAbZipItem& item = *items_[i];
+            if (item.Action == aaNone || item.Action == aaDelete) continue;
+            if (++total > 0xFFFF) throw EAbZipTooLarge();
+            TAbZipDirectoryFileHeader h = item;
+            h.RelativeOffset = offsets[i];
+            h.DiskNumberStart = disks[i];
+            std::string bytes = h.Encode();
+            checkRoom(bytes.size());
+            int before = w.Disk();
+            w.WriteWhole(bytes);
+            if (w.Disk() != before) {
+                if (total == 1) {
+                    dirDisk = w.Disk();
+                    dirStart = 0;
+                }
+                onDisk = 0;
+            }
+            ++onDisk;
+            dirSize += bytes.size();
+            Progress(uint8_t(90 + total * 5 / std::max<size_t>(1, n)));
+        }
+        footer.DiskNumber = uint16_t(w.Disk());
+        footer.StartDiskNumber = uint16_t(dirDisk);
+        footer.EntriesOnDisk = uint16_t(onDisk);
+        footer.TotalEntries = uint16_t(total);
+        footer.DirectorySize = uint32_t(dirSize);
+        footer.DirectoryOffset = uint32_t(dirStart);
+        std::string end = footer.Encode();
+        checkRoom(end.size());
+        w.WriteWhole(end);
+
+        // Put the new archive in place.
+        if (spanning) {
+            w.Out().Truncate();
+        } else if (!fileName_.empty()) {
+            temp->Truncate();
+            if (auto* f = dynamic_cast<TAbFileStream*>(temp.get())) {
+                Plat::WinError err = f->File().Flush();
+                if (err) throw EAbInOutError(err, tempName);
+            }
+            temp.reset();
+            Plat::CopyFileMode(fileName_, tempName);
+            stream_.reset();
+            Plat::WinError err = Plat::ReplaceFile(tempName, fileName_);
+            if (err) {
+                OpenArchiveFile(false);
+                throw EAbInOutError(err, fileName_);
+            }
+            OpenArchiveFile(false);
+        } else {
+            // A stream archive: the new contents are copied over the stream, which is then cut.
+            temp->Seek(0, 0);
+            stream_->Seek(0, 0);
+            stream_->CopyFrom(*temp, temp->Size());
+            stream_->Truncate();
+            temp.reset();
+        }
+
+        // The list now describes the new archive.
+        for (size_t i = 0; i < n; ++i) {
+            items_[i]->RelativeOffset = offsets[i];
+            items_[i]->DiskNumberStart = disks[i];
+        }
+        std::erase_if(items_, [](const std::unique_ptr<TAbZipItem>& item) {
+            return item->Action == aaDelete || item->Action == aaNone;
+        });
+        for (auto& item : items_)
+            item->Action = aaUnchanged;
+        footer_ = footer;
+        offsetShift_ = 0;
+        currentDisk_ = footer.DiskNumber;
+        spanned_ = spanning && footer.DiskNumber > 0;
+        dataEnd_ = dirStart;
+        sortedOffsets_.clear();
+        for (auto& item : items_)
+            sortedOffsets_.push_back(item->RelativeOffset);
+        std::sort(sortedOffsets_.begin(), sortedOffsets_.end());
+    } catch (...) {
+        if (!tempName.empty()) {
+            temp.reset();
+            Plat::DeleteFile(tempName);
+        }
+        if (!stream_ && !fileName_.empty()) {
+            try {
+                OpenArchiveFile(false);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    dirty_ = false;
+    if (S->OnSave) S->OnSave(Sender());
+    Progress(100);
+}

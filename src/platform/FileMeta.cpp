@@ -1,0 +1,37 @@
+// Symbolic links, replacing renames and permission bits over POSIX.
+#include "FileMeta.h"
+
+#include "HostPath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace Plat {
+
+bool IsSymbolicLink(const std::string& path) {
+    TResolved r = Resolve(path);
+    if (r.error) return false;
+    struct stat st {};
+    return ::lstat(r.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+WinError ReplaceFile(const std::string& from, const std::string& to) {
+    TResolved a = Resolve(from), b = Resolve(to);
+    if (a.error) return a.error;
+    if (b.error) return b.error;
+    if (std::rename(a.host.c_str(), b.host.c_str()) != 0) return WinErrorFromErrno(errno);
+    return kErrSuccess;
+}
+
+WinError CopyFileMode(const std::string& from, const std::string& to) {
+    TResolved a = Resolve(from), b = Resolve(to);
+    if (a.error) return a.error;
+    if (b.error) return b.error;
+    struct stat st {};
+    if (::stat(a.host.c_str(), &st) != 0) return WinErrorFromErrno(errno);
+    if (::chmod(b.host.c_str(), st.st_mode & 07777) != 0) return WinErrorFromErrno(errno);
+    return kErrSuccess;
+}
+
+} // namespace Plat

@@ -1,0 +1,24 @@
+// What the archive engine needs of a file beyond Files.h: symbolic links, replacing a file in one
+// step, and the host permission bits.
+//
+// Emulates: the reparse-point attribute (a symbolic link is reported, never followed), MoveFileExA
+// with MOVEFILE_REPLACE_EXISTING (an atomic rename on the same drive), and keeping a file's security
+// when it is replaced (here: the host permission bits).
+#pragma once
+
+#include "WinError.h"
+
+#include <string>
+
+namespace Plat {
+
+// True when the entry itself (not what it points to) is a symbolic link; false when it is missing.
+bool IsSymbolicLink(const std::string& path);
+
+// Renames `from` over `to`, replacing `to` in one step (both on the same drive).
+WinError ReplaceFile(const std::string& from, const std::string& to);
+
+// Gives `to` the host permission bits of `from`.
+WinError CopyFileMode(const std::string& from, const std::string& to);
+
+} // namespace Plat

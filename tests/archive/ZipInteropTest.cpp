@@ -1,0 +1,215 @@
+// Interoperability with the peers: every archive they write we list and extract byte-exact, every
+// archive we write passes their tests. Peers run with standard input from /dev/null, under timeout.
+#include "ZipTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Have(const char* tool) {
+    return RunCmd(std::string("command -v ") + tool) == 0;
+}
+
+// The source tree both directions use.
+const std::map<std::string, std::string>& Files() {
+    static const std::map<std::string, std::string> files = {
+        {"notes.txt", TextBytes(70000)},
+        {"noise.bin", RandomBytes(40000)},
+        {"empty.txt", ""},
+        {"docs/readme.txt", TextBytes(5000, 3)},
+        {"docs/deep/big.txt", TextBytes(300000, 9)},
+    };
+    return files;
+}
+
+} // namespace
+
+class ZipInterop : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        for (const char* t : {"zip", "unzip", "7z", "bsdtar", "python3"})
+            if (!Have(t)) GTEST_SKIP() << t << " is not installed (scripts/setup.sh installs the peers)";
+        for (const auto& [name, bytes] : Files()) {
+            std::string win = "C:\\SRC\\" + name;
+            for (char& c : win)
+                if (c == '/') c = '\\';
+            ws.MakeFile(win, bytes);
+        }
+        ws.MakeDir("C:\\OUT");
+        src = ws.Host("C:\\SRC");
+        out = ws.Host("C:\\OUT");
+    }
+    std::string src, out;
+};
+
+// Peers write, we read.
+TEST_F(ZipInterop, PeerArchivesListAndExtractByteExact) {
+    struct {
+        const char* name;
+        const char* cmd; // run in the source folder; writes OUT/<name>.zip
+        const char* password;
+    } cases[] = {
+        {"zip", "zip -q -r {OUT}/zip.zip .", ""},
+        {"zip_e", "zip -q -r -P pw {OUT}/zip_e.zip .", "pw"},
+        {"zip_0", "zip -q -r -0 {OUT}/zip_0.zip .", ""},
+        {"zip_9", "zip -q -r -9 {OUT}/zip_9.zip .", ""},
+        {"zip_fd", "zip -q -r -fd {OUT}/zip_fd.zip .", ""},
+        {"zip_fd_e", "zip -q -r -fd -P pw {OUT}/zip_fd_e.zip .", "pw"},
+        {"zip_stream", "find . -type f | sort | zip -q -fd -@ - > {OUT}/zip_stream.zip", ""},
+        {"zip_comment",
+         "zip -q -r {OUT}/zip_comment.zip . && echo a comment | zip -q -z {OUT}/zip_comment.zip", ""},
+        {"7z", "7z a -tzip {OUT}/7z.zip .", ""},
+        {"7z_p", "7z a -tzip -ppw -mem=ZipCrypto {OUT}/7z_p.zip .", "pw"},
+        {"bsdtar", "bsdtar -a -cf {OUT}/bsdtar.zip .", ""},
+        {"bsdtar_p", "bsdtar --options zip:encryption=zipcrypt --passphrase pw -a -cf {OUT}/bsdtar_p.zip .",
+         "pw"},
+        {"py_stored",
+         "python3 -c \"import zipfile as "
+         "Z,os;z=Z.ZipFile(\\\"{OUT}/py_stored.zip\\\",\\\"w\\\",Z.ZIP_STORED);"
+         "z.comment=b\\\"made by python\\\";[z.write(os.path.join(d,f)) for d,_,fs in os.walk(\\\".\\\") for "
+         "f in fs];"
+         "z.close()\"",
+         ""},
+        {"py_deflated",
+         "python3 -c \"import zipfile as "
+         "Z,os;z=Z.ZipFile(\\\"{OUT}/py_deflated.zip\\\",\\\"w\\\",Z.ZIP_DEFLATED);"
+         "z.comment=b\\\"made by python\\\";[z.write(os.path.join(d,f)) for d,_,fs in os.walk(\\\".\\\") for "
+         "f in fs];"
+         "z.close()\"",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string cmd = c.cmd;
+        for (size_t at; (at = cmd.find("{OUT}")) != std::string::npos;)
+            cmd.replace(at, 5, out);
+        ASSERT_EQ(RunCmd("cd " + src + " && " + cmd), 0);
+        std::string zip = std::string("C:\\OUT\\") + c.name + ".zip";
+        ASSERT_TRUE(ws.Exists(zip));
+        TAbZipKit kit;
+        kit.Password = c.password;
+        kit.SetFileName(zip);
+        std::map<std::string, std::string> seen;
+        for (int i = 0; i < kit.ItemCount(); ++i) {
+            TAbZipItem* item = kit.ItemAt(i);
+            std::string name = item->FileName;
+            if (name.rfind("./", 0) == 0) name.erase(0, 2);
+            if (item->IsDirectory()) continue;
+            if (item->UncompressedSize) EXPECT_EQ(item->IsEncrypted(), *c.password != 0) << name;
+            seen[name] = ItemBytes(*kit.Archive(), item);
+        }
+        EXPECT_EQ(seen, Files());
+        // And through extraction to disk, with stored paths.
+        kit.BaseDirectory = "C:\\X\\" + std::string(c.name);
+        kit.ExtractOptions = eoCreateDirs | eoRestorePath;
+        TFailures failures;
+        failures.Attach(kit);
+        kit.ExtractMatching("*");
+        EXPECT_TRUE(failures.list.empty());
+        for (const auto& [name, bytes] : Files()) {
+            std::string win = kit.BaseDirectory + "\\" + name;
+            EXPECT_EQ(ws.ReadFile(win), bytes) << name;
+        }
+    }
+}
+
+// What we do not support fails with the engine's message, never with wrong bytes.
+TEST_F(ZipInterop, UnsupportedPeerFeaturesFailCleanly) {
+    struct {
+        const char* name;
+        const char* cmd;
+        int code;
+    } cases[] = {
+        {"bzip2", "zip -q -Z bzip2 {OUT}/bzip2.zip notes.txt", AbZipVersionNeeded},
+        {"aes", "7z a -tzip -ppw -mem=AES256 {OUT}/aes.zip notes.txt", AbZipVersionNeeded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string cmd = c.cmd;
+        cmd.replace(cmd.find("{OUT}"), 5, out);
+        ASSERT_EQ(RunCmd("cd " + src + " && " + cmd), 0);
+        TAbZipKit kit;
+        kit.Password = "pw";
+        kit.SetFileName(std::string("C:\\OUT\\") + c.name + ".zip");
+        ASSERT_EQ(kit.ItemCount(), 1);
+        kit.BaseDirectory = "C:\\X";
+        TFailures failures;
+        failures.Attach(kit);
+        kit.ExtractMatching("*");
+        ASSERT_EQ(failures.list.size(), 1u);
+        EXPECT_EQ(failures.list[0].code, c.code);
+        EXPECT_FALSE(ws.Exists("C:\\X\\notes.txt"));
+    }
+    // The 64-bit extension's end records are refused when the archive is opened.
+    std::string cmd = "zip -q -fz {OUT}/zip64.zip notes.txt";
+    cmd.replace(cmd.find("{OUT}"), 5, out);
+    ASSERT_EQ(RunCmd("cd " + src + " && " + cmd), 0);
+    TAbZipKit kit;
+    EXPECT_THROW(kit.SetFileName("C:\\OUT\\zip64.zip"), EAbZipInvalid);
+}
+
+// We write, peers check and extract.
+TEST_F(ZipInterop, OurArchivesPassThePeers) {
+    struct {
+        const char* name;
+        TAbZipSupportedMethod method;
+        TAbZipDeflationOption level;
+        const char* password;
+        bool stub;
+    } cases[] = {
+        {"stored", smStored, doNormal, "", false},          {"normal", smDeflated, doNormal, "", false},
+        {"maximum", smDeflated, doMaximum, "", false},      {"fast", smDeflated, doFast, "", false},
+        {"superfast", smDeflated, doSuperFast, "", false},  {"best", smBestMethod, doNormal, "", false},
+        {"encrypted", smBestMethod, doNormal, "pw", false}, {"stored_enc", smStored, doNormal, "pw", false},
+        {"stub", smBestMethod, doNormal, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string zip = std::string("C:\\OUT\\") + c.name + ".zip";
+        {
+            TAbZipKit kit;
+            kit.CompressionMethodToUse = c.method;
+            kit.DeflationOption = c.level;
+            kit.Password = c.password;
+            kit.BaseDirectory = "C:\\SRC";
+            kit.StoreOptions |= soRecurse;
+            kit.SetFileName(zip);
+            kit.AddMatching("*");
+        }
+        std::string host = ws.Host(zip);
+        if (c.stub) {
+            std::string plain = host + ".plain";
+            fs::rename(host, plain);
+            std::ifstream exe("/bin/true", std::ios::binary); // a real ELF program as the stub
+            TAbMemoryStream stubStream(std::string(std::istreambuf_iterator<char>(exe), {})), zipStream,
+                output;
+            std::ifstream in(plain, std::ios::binary);
+            zipStream.Assign(std::string(std::istreambuf_iterator<char>(in), {}));
+            BuildExtractorArchive(stubStream, zipStream, output);
+            std::ofstream(host, std::ios::binary) << output.Bytes();
+        }
+        std::string pw = c.password;
+        EXPECT_EQ(RunCmd("unzip -tq " + (pw.empty() ? "" : "-P " + pw + " ") + host), 0) << "unzip -t";
+        EXPECT_EQ(RunCmd("7z t " + (pw.empty() ? "" : "-p" + pw + " ") + host), 0) << "7z t";
+        std::string dest = out + "/bsd_" + c.name;
+        fs::create_directories(dest);
+        EXPECT_EQ(RunCmd("bsdtar " + (pw.empty() ? "" : "--passphrase " + pw + " ") + "-xf " + host + " -C " +
+                         dest),
+                  0)
+            << "bsdtar -x";
+        for (const auto& [name, bytes] : Files()) {
+            std::ifstream f(dest + "/" + name, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), bytes) << "bsdtar " << name;
+        }
+        EXPECT_EQ(
+            RunCmd("python3 -c \"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nz.setpassword(b\\\"" +
+                   pw + "\\\")\nsys.exit(0 if z.testzip() is None else 1)\" " + host),
+            0)
+            << "python testzip";
+    }
+}
