@@ -9,6 +9,17 @@
 // - errno is mapped to Windows numbers (2, 3, 5, 19, 32, 80, 112, ...).
 // - A seam for fault injection (TFileFaults) lets tests fail any write, fill the disk or stop an
 //   operation midway, so that "nothing is lost" can be tested.
+// - A file without the owner's write bit is read-only for every caller, root included (Windows
+//   honours the read-only attribute for administrators): it cannot be opened for writing,
+//   truncated, deleted or copied over (5). A folder without it takes no new, renamed or deleted
+//   entries (5), so a read-only folder is left as it was.
+// - A file that any handle has open cannot be deleted or renamed (32), as on Windows, where the
+//   system never asks for delete sharing.
+// - A write that does not fit (capacity, disk, injected fault) writes what fits and fails, as a real
+//   disk does; CopyFile writes a temporary file beside the target and renames it over the target
+//   only when complete, so a failed copy leaves an existing target untouched (it briefly needs room
+//   for both). MoveFile moves files between file systems as copy and delete; folders then fail
+//   with 17. Moving onto a drive with a set capacity fails with 112 when the data does not fit.
 #pragma once
 
 #include "WinError.h"

@@ -12,6 +12,10 @@
 //   extended attributes fails (50, not supported), never silently.
 // - Errors: 2 nothing matches in an existing folder, 3 the folder does not exist, 18 no more files,
 //   123 illegal characters.
+// - Entries come in the folder's own order. Host names that hold characters Windows forbids in a
+//   name ("\", ":", "*", control characters, ...) are skipped: no Windows path could name them.
+// - A file with no stored bits has the archive bit (Windows sets it on every file written); a folder
+//   has none. Opening a file for writing sets the archive bit where bits are stored.
 #pragma once
 
 #include "WinError.h"
