@@ -155,7 +155,7 @@ TEST_F(ThistleReg, BadUsageAndFailuresAreReportedAndChangeNothing) {
 // A corrupt hive: the readable values still work, the user is told on standard error where the
 // copy of the damaged file is, and reading changes nothing; the copy is made once.
 TEST_F(ThistleReg, CorruptHiveIsReportedAndKept) {
-    std::string fixture = ReadBytes(TestDataDir() + "/platform/hive_garbage_lines.reg");
+    std::string fixture = ReadBytes(std::string(HIVE_FIXTURES) + "/hive_garbage_lines.reg");
     std::string path = HiveFilePath(hkCurrentUser);
     std::ofstream(path, std::ios::binary) << fixture;
     const std::string key = "HKCU\\Software\\Galdermoor\\Thistlebrook";

@@ -20,7 +20,7 @@ std::string AllBytes() {
 }
 
 std::string Fixture(const std::string& name) {
-    std::ifstream in(TestDataDir() + "/platform/" + name, std::ios::binary);
+    std::ifstream in(std::string(HIVE_FIXTURES) + "/" + name, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     EXPECT_FALSE(out.str().empty()) << "missing fixture " << name;

@@ -396,7 +396,7 @@ using RegistryDamage = WorkspaceTest;
 // A damaged hive: readers get the readable values and change nothing; the file is copied aside once
 // and the user told once; the first write keeps the readable part and adds the change.
 TEST_F(RegistryDamage, ReadableValuesKeptFileCopiedAsideUserToldOnce) {
-    std::string fixture = ReadBytes(TestDataDir() + "/platform/hive_garbage_lines.reg");
+    std::string fixture = ReadBytes(std::string(HIVE_FIXTURES) + "/hive_garbage_lines.reg");
     std::string path = HiveFilePath(hkCurrentUser);
     WriteBytes(path, fixture);
 
@@ -433,7 +433,7 @@ TEST_F(RegistryDamage, ReadableValuesKeptFileCopiedAsideUserToldOnce) {
 
 // A batch meets the damage first: the copy is made before the hive is replaced.
 TEST_F(RegistryDamage, ABatchCopiesTheDamagedFileBeforeSaving) {
-    std::string fixture = ReadBytes(TestDataDir() + "/platform/hive_truncated_mid_value.reg");
+    std::string fixture = ReadBytes(std::string(HIVE_FIXTURES) + "/hive_truncated_mid_value.reg");
     WriteBytes(HiveFilePath(hkCurrentUser), fixture);
     TRegTransaction batch(hkCurrentUser);
     ASSERT_EQ(batch.Error(), kErrSuccess);
@@ -452,7 +452,7 @@ TEST_F(RegistryDamage, ABatchCopiesTheDamagedFileBeforeSaving) {
 // Where no copy can be made, the damaged hive is never rewritten.
 TEST_F(RegistryDamage, NoCopyMeansNoRewrite) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    std::string fixture = ReadBytes(TestDataDir() + "/platform/hive_zero_block.reg");
+    std::string fixture = ReadBytes(std::string(HIVE_FIXTURES) + "/hive_zero_block.reg");
     std::string dir = HomeSubdir("registry");
     WriteBytes(HiveFilePath(hkCurrentUser), fixture);
     WriteBytes(dir + "/HKCU.lock", "");
