@@ -22,11 +22,23 @@ bool FolderExists(const std::string& dir) {
 }
 } // namespace
 
+void TFileChangeLink::RequestStop() {
+    std::lock_guard lock(mutex_);
+    stopRequested_ = true;
+    receiver_ = nullptr;
+}
+
+bool TFileChangeLink::Post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    if (stopRequested_ || !receiver_) return false;
+    return QMetaObject::invokeMethod(receiver_, std::move(work), Qt::QueuedConnection);
+}
+
 std::shared_ptr<TFileChangeLink> TFileChangeThread::Start(const std::string& watchDir, TFileListModel* list,
                                                           QObject* context, std::function<void()> onTerminate) {
-    auto link = std::make_shared<TFileChangeLink>();
+    auto link = std::make_shared<TFileChangeLink>(context);
     // Every field is set before the thread runs; the thread owns the object from here on.
-    auto* thread = new TFileChangeThread(watchDir, list, context, std::move(onTerminate), link);
+    auto* thread = new TFileChangeThread(watchDir, list, std::move(onTerminate), link);
     if (thread->ChangeHandle.Open(thread->WatchDir, kFilter) != Plat::kErrSuccess) link->Failed = true;
     std::thread([thread] {
         thread->Execute();
@@ -35,34 +47,30 @@ std::shared_ptr<TFileChangeLink> TFileChangeThread::Start(const std::string& wat
     return link;
 }
 
-TFileChangeThread::TFileChangeThread(std::string watchDir, TFileListModel* list, QObject* context,
+TFileChangeThread::TFileChangeThread(std::string watchDir, TFileListModel* list,
                                      std::function<void()> onTerminate, std::shared_ptr<TFileChangeLink> link)
-    : WatchDir(std::move(watchDir)), List(list), Context(context), OnTerminate(std::move(onTerminate)),
-      Link(std::move(link)) {}
+    : WatchDir(std::move(watchDir)), List(list), OnTerminate(std::move(onTerminate)), Link(std::move(link)) {}
 
 void TFileChangeThread::Execute() {
     bool stopped = false;
     if (!Link->Failed) {
         for (;;) {
             Plat::TWaitResult r = ChangeHandle.Wait(kStopCheckMs);
-            if (Link->StopRequested) {
+            if (Link->StopRequested()) {
                 stopped = true;
                 break;
             }
             if (r == Plat::TWaitResult::TimedOut) continue;
-            if (r == Plat::TWaitResult::Signalled && List && Context) {
+            if (r == Plat::TWaitResult::Signalled && List) {
                 TFileListModel* list = List;
-                QMetaObject::invokeMethod(
-                    Context.data(), [list] { list->TreeView() ? list->RebuildTree() : list->ReloadList(); },
-                    Qt::QueuedConnection);
+                Link->Post([list] { list->TreeView() ? list->RebuildTree() : list->ReloadList(); });
             }
             if (r == Plat::TWaitResult::Failed) Link->Failed = true;
             break;
         }
     }
     ChangeHandle.Close();
-    if (!stopped && !Link->StopRequested && OnTerminate && Context)
-        QMetaObject::invokeMethod(Context.data(), OnTerminate, Qt::QueuedConnection);
+    if (!stopped && OnTerminate) Link->Post(OnTerminate);
     Link->Ended = true;
 }
 
@@ -71,7 +79,7 @@ TDirectoryWatch::TDirectoryWatch(TFileListModel* list, QObject* context) : list_
 TDirectoryWatch::~TDirectoryWatch() { Stop(); }
 
 void TDirectoryWatch::Stop() {
-    if (link_) link_->StopRequested = true;
+    if (link_) link_->RequestStop();
     link_.reset();
 }
 

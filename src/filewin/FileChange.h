@@ -10,28 +10,43 @@
 // thread reads at least every 10 ms, and the owner can drop the link at once; a stopped watcher ends
 // quietly (no end notification) and nothing ever touches a freed thread.
 //
-// The watcher never touches the list: the re-read and the end notification are posted to the
-// user-interface thread, addressed to a context object that lives as long as the list (the list's
-// widget); posts to a context that is gone are dropped by Qt.
+// The watcher never touches the list nor any window: the re-read and the end notification are
+// posted to the user-interface thread, addressed to a receiver object that lives as long as the list
+// (the list's widget). The receiver is kept in the link, and stopping clears it under the link's lock,
+// so the thread never posts to an object that is being destroyed; posts already queued to an object
+// that is later destroyed are dropped by Qt. An owner therefore stops its watcher before its list
+// goes.
 #pragma once
 
 #include "ChangeNotify.h"
 
-#include <QPointer>
-
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class QObject;
 class TFileListModel;
 
 // What owner and watcher share.
-struct TFileChangeLink {
-    std::atomic<bool> StopRequested{false}; // written by the owner
-    std::atomic<bool> Ended{false};         // the thread has finished (tests wait on it)
-    std::atomic<bool> Failed{false};        // the folder could not be watched, or the wait failed
+class TFileChangeLink {
+public:
+    explicit TFileChangeLink(QObject* receiver) : receiver_(receiver) {}
+
+    // The owner's stop request: the thread ends quietly, and nothing more is posted.
+    void RequestStop();
+    bool StopRequested() const { return stopRequested_; }
+    // Queues `work` to the receiver's thread unless a stop was requested; false when dropped.
+    bool Post(std::function<void()> work);
+
+    std::atomic<bool> Ended{false};  // the thread has finished (tests wait on it)
+    std::atomic<bool> Failed{false}; // the folder could not be watched, or the wait failed
+
+private:
+    std::mutex mutex_;
+    QObject* receiver_; // guarded by mutex_; null once stopped
+    std::atomic<bool> stopRequested_{false};
 };
 
 class TFileChangeThread {
@@ -43,14 +58,13 @@ public:
                                                   QObject* context, std::function<void()> onTerminate);
 
 private:
-    TFileChangeThread(std::string watchDir, TFileListModel* list, QObject* context,
-                      std::function<void()> onTerminate, std::shared_ptr<TFileChangeLink> link);
+    TFileChangeThread(std::string watchDir, TFileListModel* list, std::function<void()> onTerminate,
+                      std::shared_ptr<TFileChangeLink> link);
     void Execute();
 
     std::string WatchDir;
     Plat::TChangeNotification ChangeHandle;
     TFileListModel* List;
-    QPointer<QObject> Context;
     std::function<void()> OnTerminate;
     std::shared_ptr<TFileChangeLink> Link;
 };

@@ -101,7 +101,7 @@ TEST_F(FileChangeTest, AStoppedWatcherEndsQuicklyAndQuietly) {
     auto link = TFileChangeThread::Start("C:\\Watched", &list, &context, [&] { ++done; });
     Settle(50);
     auto t0 = std::chrono::steady_clock::now();
-    link->StopRequested = true;
+    link->RequestStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->Ended.load(); }, 1000));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     // The thread checks its stop flag every 10 ms; allow for a busy machine.
