@@ -115,8 +115,10 @@ struct TProfileText {
     }
 
     // [first line after the header, end) of a section; false when it is missing.
-    bool FindSection(const std::string& section, size_t& begin, size_t& end) const {
+    // Names are looked up without their outer blanks, as they are read.
+    bool FindSection(std::string_view section, size_t& begin, size_t& end) const {
         std::string name;
+        section = Trim(section);
         for (size_t i = 0; i < lines.size(); ++i) {
             if (!SectionName(lines[i], name) || !SameName(name, section)) continue;
             begin = i + 1;
@@ -129,9 +131,10 @@ struct TProfileText {
     }
 
     // The line of a key within [begin, end), or `end`.
-    size_t FindKey(size_t begin, size_t end, const std::string& key, std::string* value = nullptr,
+    size_t FindKey(size_t begin, size_t end, std::string_view key, std::string* value = nullptr,
                    std::string* spelling = nullptr) const {
         std::string k, v;
+        key = Trim(key);
         for (size_t i = begin; i < end; ++i)
             if (KeyValue(lines[i], k, v) && SameName(k, key)) {
                 if (value) *value = v;
@@ -224,6 +227,8 @@ WinError WritePrivateProfileString(const std::string& section, const std::string
         value.find_first_of("\r\n") != std::string::npos)
         return kErrInvalidParameter;
     std::string sectionName(Trim(section)), keyName(Trim(key));
+    // A key line starting with ";" would read as a comment, one starting with "[" as a section.
+    if (keyName[0] == ';' || keyName[0] == '[') return kErrInvalidParameter;
     return Rewrite(file, [&](TProfileText& t) {
         size_t begin = 0, end = 0;
         if (!t.FindSection(sectionName, begin, end)) {

@@ -13,7 +13,8 @@
 //   leaves the old file or the new one, never half of one. Comments, the order of lines and the
 //   file's line ends (CR LF or LF) are kept; a missing file or section is created.
 // - Differs: names and values holding a line break, or names holding "=" (keys) or "]" (sections),
-//   are refused with 87 instead of writing a file that reads back differently.
+//   and keys starting with ";" or "[", are refused with 87 instead of writing a file that reads
+//   back differently.
 //
 // The Windows folder is the folder "Windows" in the home folder (Home.h), created on demand with its
 // "Help" subfolder.

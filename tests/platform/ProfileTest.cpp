@@ -58,7 +58,8 @@ TEST_F(WorkspaceTest, ProfileRefusesWhatWouldNotReadBackAndChangesNothing) {
     } cases[] = {
         {"S", "a=b", "v", kErrInvalidParameter},        {"S]", "k", "v", kErrInvalidParameter},
         {"S", "k", "two\nlines", kErrInvalidParameter}, {"", "k", "v", kErrInvalidParameter},
-        {"S", " ", "v", kErrInvalidParameter},
+        {"S", " ", "v", kErrInvalidParameter},          {"S", ";k", "v", kErrInvalidParameter},
+        {"S", "[k", "v", kErrInvalidParameter},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WritePrivateProfileString(c.section, c.key, c.value, "C:\\p.ini"), c.expect)
