@@ -3,8 +3,6 @@
 
 #include "WinPath.h"
 
-#include <algorithm>
-
 namespace Plat {
 
 namespace {
@@ -218,28 +216,28 @@ bool TRegNode::RemoveSubkey(std::string_view name) {
 }
 
 const TRegValue* TRegNode::Value(std::string_view name) const {
-    std::string fold = FoldName(name);
-    for (const TRegValue& v : values)
-        if (v.fold == fold) return &v;
-    return nullptr;
+    auto it = valueIndex.find(FoldName(name));
+    return it == valueIndex.end() ? nullptr : &values[it->second];
 }
 
 void TRegNode::SetValue(std::string_view name, std::string_view data) {
     std::string fold = FoldName(name);
-    for (TRegValue& v : values) {
-        if (v.fold == fold) {
-            v.data = std::string(data);
-            return;
-        }
+    auto [it, added] = valueIndex.try_emplace(fold, values.size());
+    if (!added) {
+        values[it->second].data = std::string(data);
+        return;
     }
     values.push_back({std::string(name), std::move(fold), std::string(data)});
 }
 
 bool TRegNode::RemoveValue(std::string_view name) {
-    std::string fold = FoldName(name);
-    auto it = std::find_if(values.begin(), values.end(), [&](const TRegValue& v) { return v.fold == fold; });
-    if (it == values.end()) return false;
-    values.erase(it);
+    auto it = valueIndex.find(FoldName(name));
+    if (it == valueIndex.end()) return false;
+    size_t at = it->second;
+    valueIndex.erase(it);
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t i = at; i < values.size(); ++i)
+        valueIndex[values[i].fold] = i;
     return true;
 }
 

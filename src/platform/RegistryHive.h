@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Plat {
@@ -57,8 +58,9 @@ struct TRegValue {
 };
 
 struct TRegNode {
-    std::string name; // as written (empty for the root)
-    std::vector<TRegValue> values;
+    std::string name;                                         // as written (empty for the root)
+    std::vector<TRegValue> values;                            // in order of first writing
+    std::unordered_map<std::string, size_t> valueIndex;       // upper-cased name -> place in values
     std::map<std::string, std::unique_ptr<TRegNode>> subkeys; // by upper-cased name
 
     TRegNode* Subkey(std::string_view name) const;

@@ -75,18 +75,22 @@ std::string EscapePiece(std::string_view bytes, size_t i, size_t& len) {
     return std::string(1, static_cast<char>(b));
 }
 
-// Escapes a value for printing. Built from the end, so that a backslash is doubled exactly when
-// what follows it (as printed) would otherwise read as an escape.
+// Escapes a value for printing. Decided from the end, so that a backslash is doubled exactly when
+// what follows it (as printed) would otherwise read as an escape; only the first three printed
+// characters after a piece matter for that.
 std::string EscapeForPrint(std::string_view bytes) {
     std::vector<std::string> pieces;
     for (size_t i = 0, len = 0; i < bytes.size(); i += len)
         pieces.push_back(EscapePiece(bytes, i, len));
-    std::string tail;
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-        std::string piece = *it == "\\" && StartsEscape(tail) ? "\\\\" : *it;
-        tail.insert(0, piece);
+    std::string next; // the first printed characters after piece k
+    for (size_t k = pieces.size(); k-- > 0;) {
+        if (pieces[k] == "\\" && StartsEscape(next)) pieces[k] = "\\\\";
+        next = (pieces[k] + next).substr(0, 3);
     }
-    return tail;
+    std::string out;
+    for (const std::string& piece : pieces)
+        out += piece;
+    return out;
 }
 
 std::string UnescapeArg(std::string_view text) {
