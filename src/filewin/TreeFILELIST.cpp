@@ -73,6 +73,12 @@ QRect TTreeFileList::ItemRect(int index) const {
 
 void TTreeFileList::ListChanged() {
     if (syncing_) return;
+    // The name-only extent depends on the names: measured again when the rows changed in number.
+    if (Count() != extentCount_) {
+        extentCount_ = Count();
+        ExtentChanged();
+        return;
+    }
     UpdateScrollBars();
     viewport()->update();
 }
@@ -90,10 +96,24 @@ void TTreeFileList::BusyCursor(bool busy) {
 void TTreeFileList::ExtentChanged() {
     int extent = 0;
     if (IsZipFile() ? ZipDetails() == TZipDetails{zdName} : FileDetails() == TTreeFileDetails{fdName}) {
+        // ASCII names are measured from a table of character advances (a folder may hold 100,000
+        // names, none wider than the view); other names through the font.
         QFontMetrics fm(font());
+        std::array<int, 128> advance;
+        for (int c = 0; c < 128; ++c) advance[static_cast<size_t>(c)] = fm.horizontalAdvance(QChar(c));
         for (int i = 0; i < Count(); ++i) {
-            QString name = QString::fromStdString(IsZipFile() ? ZipEntryName(i) : EntryName(i));
-            extent = fm.horizontalAdvance(name) + 20;
+            std::string name = IsZipFile() ? ZipEntryName(i) : EntryName(i);
+            int w = 0;
+            bool ascii = true;
+            for (unsigned char ch : name) {
+                if (ch >= 128) {
+                    ascii = false;
+                    break;
+                }
+                w += advance[ch];
+            }
+            if (!ascii) w = fm.horizontalAdvance(QString::fromStdString(name));
+            extent = w + 20;
             if (extent > viewport()->width()) break;
         }
     } else if (IsZipFile()) {

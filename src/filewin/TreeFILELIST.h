@@ -83,6 +83,7 @@ private:
     int itemHeight_ = 18;
     int extent_ = 0;
     int anchor_ = -1;
+    int extentCount_ = 0;
     bool syncing_ = false;
 };
 

@@ -74,6 +74,15 @@ TEST_F(TreeFileListTest, NameOnlyViewDrawsIconsNamesAndSelection) {
         << "below the last row only the list colour";
 }
 
+TEST_F(TreeFileListTest, NameOnlyExtentFollowsTheNames) {
+    list.SetDirectory("C:\\DATA");
+    EXPECT_LE(list.HorizontalExtent(), list.viewport()->width()) << "short names: no horizontal scrolling";
+    ws.MakeFile("C:\\DATA\\" + std::string(120, 'w') + ".txt");
+    list.ReloadList();
+    EXPECT_GT(list.HorizontalExtent(), list.viewport()->width());
+    EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST_F(TreeFileListTest, DetailViewColumnsGridAndExtent) {
     list.SetDirectory("C:\\DATA");
     list.SetFileDetails({fdName, fdSize, fdDate, fdTime, fdAttr});

@@ -4,6 +4,7 @@
 #include "WinPath.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace FileEntry {
 
@@ -109,7 +110,10 @@ std::string MakeZipEntry(char kind, std::string_view key, std::string_view name,
 
 bool EntryLess(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
+    // Identical bytes weigh the same: the common prefix (kind, key, folder) is skipped at memcmp speed.
+    size_t i = static_cast<size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first - a.begin());
+    for (; i < n; ++i) {
         unsigned wa = Weight(static_cast<unsigned char>(a[i])), wb = Weight(static_cast<unsigned char>(b[i]));
         if (wa != wb) return wa < wb;
     }
