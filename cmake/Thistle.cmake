@@ -17,8 +17,7 @@ function(tb_add_gtest name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;THISTLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};THISTLE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
 endfunction()
 
 # tb_add_fuzzer(NAME SOURCES file... LIBS lib...)

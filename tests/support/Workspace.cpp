@@ -74,7 +74,6 @@ bool TWorkspace::Exists(const std::string& winPath) const {
     return fs::exists(fs::symlink_status(Host(winPath), ec));
 }
 
-std::string TestDataDir() {
-    const char* src = std::getenv("THISTLE_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/tests/data";
-}
+std::string TestDataDir() { return std::string(THISTLE_SOURCE_DIR) + "/tests/data"; }
+
+std::string ProgramDir() { return std::string(THISTLE_BINARY_DIR) + "/bin"; }

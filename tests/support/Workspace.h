@@ -40,3 +40,5 @@ protected:
 
 // The folder of test data files shipped with the sources (tests/data).
 std::string TestDataDir();
+// The folder of the built programs (thistle, Unfurlo.Exe, ...), for tests that run them.
+std::string ProgramDir();
