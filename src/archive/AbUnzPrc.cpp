@@ -91,6 +91,8 @@ private:
     void Store(uint32_t& crc, uint64_t& written) {
         std::vector<unsigned char> buf(65536);
         for (size_t got; (got = ReadInput(buf.data(), buf.size())) > 0;) {
+            // Stored data longer than the declared size is refused before it is written.
+            if (written + got > item_.UncompressedSize) throw EAbZipInflateBlock();
             crc = AbCrc32(crc, buf.data(), got);
             out_.Write(buf.data(), got);
             written += got;

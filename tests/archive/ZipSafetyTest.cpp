@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -187,4 +188,35 @@ TEST_F(ZipSafety, FourGibibytesAreRefused) {
     EXPECT_THROW(kit.SaveChanges(), EAbZipTooLarge);
     TAbZipArchive::MaxArchiveSize = saved;
     EXPECT_EQ(ws.ReadFile("C:\\T.ZIP"), before);
+}
+
+// Named fixtures found by fuzzing: each item fails with an engine message and never yields more
+// bytes than it declares.
+TEST(ZipFixtures, FuzzFindings) {
+    struct {
+        const char* file;
+        const char* item;
+        int code;
+    } cases[] = {
+        {"stored_longer_than_declared.zip", "empty.txt", AbInflateBlockError},
+    };
+    for (const auto& c : cases) {
+        std::ifstream in(TestDataDir() + "/archive/" + c.file, std::ios::binary);
+        ASSERT_TRUE(in) << c.file;
+        TAbArchiveSettings settings;
+        settings.Password = "pw"; // the password the fuzzer's inputs are tried with
+        TAbZipArchive archive(
+            std::make_unique<TAbMemoryStream>(std::string(std::istreambuf_iterator<char>(in), {})),
+            &settings);
+        int i = archive.FindFile(c.item);
+        ASSERT_GE(i, 0) << c.file;
+        TAbMemoryStream out;
+        try {
+            archive.ExtractItemToStream(archive.ItemAt(i), out);
+            ADD_FAILURE() << c.file << " decoded";
+        } catch (const EAbException& e) {
+            EXPECT_EQ(e.ErrorCode, c.code) << c.file;
+        }
+        EXPECT_LE(out.Size(), archive.ItemAt(i)->UncompressedSize) << c.file;
+    }
 }
