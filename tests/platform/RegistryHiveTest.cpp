@@ -208,3 +208,20 @@ TEST(HiveFormat, ArbitraryBytesParseToACleanHive) {
     EXPECT_EQ(report.badLines, 0);
     EXPECT_EQ(FormatHive(again, hkCurrentUser), FormatHive(root, hkCurrentUser));
 }
+
+TEST(HiveTree, ValuesKeepTheirOrderAcrossRemoval) {
+    TRegNode key;
+    for (const char* n : {"A", "b", "C", "d"})
+        key.SetValue(n, n);
+    EXPECT_TRUE(key.RemoveValue("B"));
+    EXPECT_FALSE(key.RemoveValue("b"));
+    key.SetValue("c", "changed"); // the same value, whatever the case
+    key.SetValue("B", "again");   // a new value goes last
+    std::string order;
+    for (const TRegValue& v : key.values)
+        order += v.name + "=" + v.data + ";";
+    EXPECT_EQ(order, "A=A;C=changed;d=d;B=again;");
+    ASSERT_NE(key.Value("D"), nullptr);
+    EXPECT_EQ(key.Value("D")->data, "d");
+    EXPECT_EQ(key.Value("b")->data, "again");
+}
