@@ -35,6 +35,13 @@ void DrawCell(QPainter& p, const QRect& r, const QString& text) {
     p.restore();
 }
 
+// The short date format; the untranslated C locale's own ("d MMM yyyy") is too wide for its column,
+// so it gets a numeric one.
+QString ShortDateFormat() {
+    QLocale loc;
+    return loc.language() == QLocale::C ? QStringLiteral("dd/MM/yy") : loc.dateFormat(QLocale::ShortFormat);
+}
+
 // The long time format without a time-zone name (the system's own shows none).
 QString LongTimeFormat() {
     QString f = QLocale().timeFormat(QLocale::LongFormat);
@@ -51,7 +58,7 @@ bool IsSpecialRow(char kind, const std::string& text) {
 QString DosDateText(int64_t packed) {
     QDate d;
     QTime t;
-    return DecodeDos(packed, d, t) ? QLocale().toString(d, QLocale::ShortFormat) : QStringLiteral("?");
+    return DecodeDos(packed, d, t) ? QLocale().toString(d, ShortDateFormat()) : QStringLiteral("?");
 }
 
 QString DosTimeText(int64_t packed) {

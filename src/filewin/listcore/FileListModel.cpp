@@ -299,7 +299,6 @@ bool TFileListModel::AddEntry(char kind, const std::string& path, int icon, uint
 
 bool TFileListModel::AddZipItem(char kind, const std::string& name, int64_t compSize, int64_t origSize,
                                 int64_t time, uint32_t attr) {
-    if (name.find('|') != std::string::npos) return false;
     std::string key = ZipSortKey(zipSortBy_, name, compSize, origSize, time);
     std::vector<std::string> one{
         MakeZipEntry(kind, key, name, IconClassOf(name), compSize, origSize, time, attr)};

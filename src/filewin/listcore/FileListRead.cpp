@@ -87,8 +87,6 @@ void TFileListModel::ScanMask(TScan& scan, const std::string& dir, const std::st
     Plat::TFindData d;
     Plat::WinError err = find.First(Plat::WinJoin(dir, mask), d);
     for (; err == 0 && scan.error == 0; err = find.Next(d)) {
-        // A name holding "|" could not be told from the entry's separator on every reader's side.
-        if (d.name.find('|') != std::string::npos) continue;
         d.name = Cased(d.name);
         bool hidden = Hidden(d.attr) && !showSystemFiles_;
         if (dirsOnly) {
