@@ -4,7 +4,9 @@
 #      Goal: at least half the peer's throughput (ratio ours/peer >= 0.5).
 #   2. Blowfish over a 200 MB file: BlowfishStreamCrypt against `openssl enc -bf-ecb` (time ratio).
 #   3. ByteStreamFile on a 500 MB file against `cp` (time ratio; goal at most 1.5), checked by
-#      applying it twice and comparing with the source.
+#      applying it twice and comparing with the source. cp copies inside the kernel
+#      (copy_file_range); anything that changes the bytes must pass them through user space, so
+#      `dd bs=256K` (read and write through user space, no cipher) is timed too as that floor.
 # Big files go under ${BENCH_TMP:-/tmp} and are deleted afterwards.
 #   bench/cipher/run.sh            (or bench/run.sh cipher)
 set -euo pipefail
@@ -64,11 +66,14 @@ echo "ratio ours/openssl time: $(ratio "$t_ours" "$t_peer")"
 
 echo "--- ByteStreamFile on a 500 MB file against cp (best of $ROUNDS)"
 head -c 500000000 /dev/urandom >"$work/src.bin"
-cp_t=() bs_t=()
+cp_t=() bs_t=() dd_t=()
 for _ in $(seq "$ROUNDS"); do
   sync
   cp_t+=("$(timeit cp "$work/src.bin" "$work/cp.bin")")
   rm -f "$work/cp.bin"
+  sync
+  dd_t+=("$(timeit dd if="$work/src.bin" of="$work/dd.bin" bs=256K status=none)")
+  rm -f "$work/dd.bin"
   sync
   bs_t+=("$(timeit "$bin" bytestream-file "$work/src.bin" "$work/enc.bin" 0x2A)")
   rm -f "$work/enc.bin"
@@ -81,8 +86,10 @@ else
   check="MISMATCH: applying it twice did not give back the source"
 fi
 rm -f "$work/src.bin" "$work/enc.bin" "$work/dec.bin"
-t_cp=$(min "${cp_t[@]}") t_bs=$(min "${bs_t[@]}")
+t_cp=$(min "${cp_t[@]}") t_bs=$(min "${bs_t[@]}") t_dd=$(min "${dd_t[@]}")
 echo "cp:             ${t_cp} s (runs: ${cp_t[*]})"
+echo "dd bs=256K:     ${t_dd} s (runs: ${dd_t[*]})"
 echo "ByteStreamFile: ${t_bs} s (runs: ${bs_t[*]}; $check)"
 echo "ratio ByteStreamFile/cp time: $(ratio "$t_bs" "$t_cp") (goal <= 1.5)"
+echo "ratio ByteStreamFile/dd time: $(ratio "$t_bs" "$t_dd") (the user-space floor)"
 [[ $check != MISMATCH* ]]
