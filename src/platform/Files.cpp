@@ -116,14 +116,6 @@ WinError OpenErrorFromErrno(int err, bool creating) {
     return WinErrorFromErrno(err);
 }
 
-WinError ResolveExisting(const std::string& path, TResolved& r) {
-    r = Resolve(path);
-    if (r.error) return r.error;
-    if (!r.parentExists) return kErrPathNotFound;
-    if (!r.exists) return kErrFileNotFound;
-    return kErrSuccess;
-}
-
 bool IsDriveRoot(const TResolved& r) {
     return WinComponents(r.win).size() <= 1;
 }

@@ -183,15 +183,6 @@ int64_t UnixFromDosTime(uint32_t dosTime) {
 
 namespace {
 
-// Resolves an existing path: 2 when the last component is missing, 3 when a folder on the way is.
-WinError ResolveExisting(const std::string& path, TResolved& r) {
-    r = Resolve(path);
-    if (r.error) return r.error;
-    if (!r.parentExists) return kErrPathNotFound;
-    if (!r.exists) return kErrFileNotFound;
-    return kErrSuccess;
-}
-
 // stat, falling back to the link itself for a dangling symbolic link.
 int StatEntry(int dirFd, const char* name, struct stat& st) {
     if (fstatat(dirFd, name, &st, 0) == 0) return 0;

@@ -144,6 +144,14 @@ TResolved Resolve(std::string_view winPath, bool allowWildcards) {
     return r;
 }
 
+WinError ResolveExisting(std::string_view winPath, TResolved& r) {
+    r = Resolve(winPath);
+    if (r.error) return r.error;
+    if (!r.parentExists) return kErrPathNotFound;
+    if (!r.exists) return kErrFileNotFound;
+    return kErrSuccess;
+}
+
 std::string ToWinPath(std::string_view hostPath) {
     std::string host(hostPath);
     while (host.size() > 1 && host.back() == '/') host.pop_back();

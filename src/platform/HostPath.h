@@ -35,6 +35,10 @@ std::string FullWinPath(std::string_view path);
 // "*" and "?" (it is then kept as written and never matched against the disk).
 TResolved Resolve(std::string_view winPath, bool allowWildcards = false);
 
+// Resolves a path that must exist: 2 when its last component is missing, 3 when a folder on the
+// way is (or the other errors of Resolve).
+WinError ResolveExisting(std::string_view winPath, TResolved& r);
+
 // The Windows path of a host path: the drive with the longest matching root; empty when the host
 // path lies outside every drive.
 std::string ToWinPath(std::string_view hostPath);

@@ -1,6 +1,7 @@
 // The verb registry and the shared helpers of thistle.
 #include "Thistle.h"
 
+#include "Find.h"
 #include "HostPath.h"
 
 #include <cstdio>
@@ -33,6 +34,16 @@ std::string WinArg(const std::string& arg) {
     std::string win = Plat::WinPathFromUser(arg);
     if (win.empty()) throw EFailed(arg + ": the path lies outside every drive (see 'thistle drives')");
     return win;
+}
+
+std::string AttrLetters(uint32_t attr) {
+    std::string s = "-----";
+    if (attr & Plat::faReadOnly) s[0] = 'R';
+    if (attr & Plat::faHidden) s[1] = 'H';
+    if (attr & Plat::faSysFile) s[2] = 'S';
+    if (attr & Plat::faArchive) s[3] = 'A';
+    if (attr & Plat::faDirectory) s[4] = 'D';
+    return s;
 }
 
 std::string ReadStdin() {

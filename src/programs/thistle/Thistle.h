@@ -8,6 +8,7 @@
 
 #include "WinError.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ void Check(Plat::WinError err, const std::string& context);
 
 // A path from the command line as a full Windows path; EFailed when it names no drive.
 std::string WinArg(const std::string& arg);
+
+// "RHSAD": each attribute's letter when set (read-only, hidden, system, archive, directory), else "-".
+std::string AttrLetters(uint32_t attr);
 
 // Reads all of standard input (binary).
 std::string ReadStdin();

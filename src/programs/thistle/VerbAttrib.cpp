@@ -8,16 +8,6 @@
 namespace Thistle {
 namespace {
 
-std::string AttrLetters(uint32_t attr) {
-    std::string s = "-----";
-    if (attr & Plat::faReadOnly) s[0] = 'R';
-    if (attr & Plat::faHidden) s[1] = 'H';
-    if (attr & Plat::faSysFile) s[2] = 'S';
-    if (attr & Plat::faArchive) s[3] = 'A';
-    if (attr & Plat::faDirectory) s[4] = 'D';
-    return s;
-}
-
 int RunAttrib(const TArgs& args) {
     uint32_t set = 0, clear = 0;
     std::string path;

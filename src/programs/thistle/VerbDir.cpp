@@ -13,17 +13,6 @@
 namespace Thistle {
 namespace {
 
-// "RHSAD": each attribute's letter when set, "-" when not.
-std::string AttrLetters(uint32_t attr) {
-    std::string s = "-----";
-    if (attr & Plat::faReadOnly) s[0] = 'R';
-    if (attr & Plat::faHidden) s[1] = 'H';
-    if (attr & Plat::faSysFile) s[2] = 'S';
-    if (attr & Plat::faArchive) s[3] = 'A';
-    if (attr & Plat::faDirectory) s[4] = 'D';
-    return s;
-}
-
 int RunDir(const TArgs& args) {
     if (args.size() != 1) throw EUsage("takes one pattern");
     std::string pattern = WinArg(args[0]);
