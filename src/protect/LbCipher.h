@@ -104,3 +104,8 @@ public:
 private:
     uint32_t x_;
 };
+
+// XORs the whole of `data` with the key stream from `seed` (encrypting and decrypting alike).
+inline void ByteStreamCipher(uint32_t seed, uint8_t* data, size_t length) {
+    TByteStreamCipher(seed).Crypt(data, length);
+}

@@ -99,7 +99,7 @@ TEST(CipherVerbs, ScriptsGetTheToolkitsResultsAndClearErrors) {
 
     ASSERT_EQ(Shell(thistle + " bytestream 0xC3 <" + path("plain.bin") + " >" + path("xs.bin")), 0);
     std::string xored = plain;
-    TByteStreamCipher(0xC3).Crypt(reinterpret_cast<uint8_t*>(xored.data()), xored.size());
+    ByteStreamCipher(0xC3, reinterpret_cast<uint8_t*>(xored.data()), xored.size());
     EXPECT_TRUE(ReadAll(dir / "xs.bin") == xored);
 
     // Malformed input fails (1) with the toolkit's message; bad arguments are usage errors (2).
