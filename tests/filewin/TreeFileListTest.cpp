@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,26 @@ TEST_F(TreeFileListTest, NameOnlyViewDrawsIconsNamesAndSelection) {
     EXPECT_TRUE(Painted(img, QRect(25, notes * h, 60, h), list.HighlightBG()));
     EXPECT_FALSE(Painted(img, QRect(0, list.Count() * h, img.width(), img.height() - list.Count() * h), base))
         << "below the last row only the list colour";
+}
+
+TEST(TreeFileListBitmaps, TwentyNineDistinctPictures) {
+    QImage sheet(29 * 18, 16, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    std::vector<QImage> seen;
+    for (int c = 1; c <= 29; ++c) {
+        const QPixmap& pm = TTreeFileList::Bitmap(c);
+        ASSERT_EQ(pm.size(), QSize(16, 14)) << c;
+        QImage img = pm.toImage();
+        for (size_t k = 0; k < seen.size(); ++k)
+            EXPECT_NE(img, seen[k]) << "BMP" << c << " equals BMP" << k + 1;
+        seen.push_back(img);
+        p.drawPixmap((c - 1) * 18 + 1, 1, pm);
+    }
+    p.end();
+    if (std::getenv("THISTLE_SHOTS"))
+        sheet.scaled(sheet.size() * 3)
+            .save(QString::fromUtf8(std::getenv("THISTLE_SOURCE_DIR")) + "/shots/bitmaps.png");
 }
 
 TEST_F(TreeFileListTest, NameOnlyExtentFollowsTheNames) {
