@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TObject {
@@ -183,7 +184,11 @@ private:
     int64_t offsetShift_ = 0; // bytes in front of the offsets the directory records (an unadjusted stub)
     int currentDisk_ = 0;
     std::vector<uint64_t> sortedOffsets_; // local header offsets of disk-0 items, ascending
-    uint64_t dataEnd_ = 0;                // where item data must end: the directory's start
+    // Stored names (upper case) to item indexes, for the duplicate checks of big additions.
+    mutable std::unordered_map<std::string, int> nameIndex_;
+    mutable bool indexValid_ = false;
+    std::string lastSafeDir_; // the last extraction folder checked for links (within one archive)
+    uint64_t dataEnd_ = 0;    // where item data must end: the directory's start
 };
 
 // Writes stub + archive into `output` with every offset of the archive raised by the stub's length.

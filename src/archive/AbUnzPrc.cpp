@@ -217,8 +217,11 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
         if (rel.empty()) throw EAbUnsafeName();
         const std::string base =
             S->BaseDirectory.empty() ? Plat::GetCurrentDirectory() : Plat::FullWinPath(S->BaseDirectory);
-        CheckNoLinks(base, rel);
         target = Plat::WinJoin(base, rel);
+        // Items of one folder follow each other: a folder checked once needs no second look.
+        const std::string targetDir = item->IsDirectory() ? target : Plat::WinParent(target);
+        const bool dirKnown = targetDir == lastSafeDir_;
+        if (!dirKnown) CheckNoLinks(base, rel);
         if (item->IsDirectory()) {
             if (S->ExtractOptions & eoCreateDirs)
                 ForceDirs(target);
@@ -226,11 +229,11 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
                 throw EAbNoSuchDirectory();
             return;
         }
-        const std::string dir = Plat::WinParent(target);
-        if (!IsFolder(dir)) {
+        if (!dirKnown && !IsFolder(targetDir)) {
             if (!(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
-            ForceDirs(dir);
+            ForceDirs(targetDir);
         }
+        lastSafeDir_ = targetDir;
         if (Exists(target) && S->OnConfirmOverwrite) {
             bool confirm = true;
             std::string name = target;
@@ -263,6 +266,7 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
 
 void TAbZipArchive::ExtractMatching(const std::string& mask) {
     if (status_ == asInvalid) throw EAbNoArchive();
+    lastSafeDir_.clear();
     std::vector<TAbZipItem*> todo;
     for (auto& item : items_)
         if (item->Action != aaDelete && AbFileMatch(mask, item->FileName)) todo.push_back(item.get());

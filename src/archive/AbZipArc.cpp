@@ -140,6 +140,7 @@ uint64_t TAbZipArchive::FindEndRecord() {
 
 void TAbZipArchive::Load() {
     items_.clear();
+    indexValid_ = false;
     status_ = asInvalid;
     const uint64_t size = stream_->Size();
     if (size == 0) {
@@ -226,9 +227,16 @@ void TAbZipArchive::ReadDirectory(uint64_t footerPos) {
         dirSize = std::min<uint64_t>(dirSize, footerPos - dirStart);
         dataEnd_ = dirStart;
     }
-    std::string dir(size_t(dirSize), '\0');
+    // Read in pieces, so that a lying directory size costs no more memory than the data there is.
+    std::string dir;
     stream_->Seek(int64_t(dirStart), 0);
-    if (ReadSpanned(dir.data(), dir.size()) != dir.size()) throw EAbZipInvalid();
+    while (dir.size() < dirSize) {
+        size_t piece = size_t(std::min<uint64_t>(dirSize - dir.size(), 65536));
+        size_t at = dir.size();
+        dir.resize(at + piece);
+        size_t got = ReadSpanned(dir.data() + at, piece);
+        if (got != piece) throw EAbZipInvalid();
+    }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(dir.data());
     size_t at = 0;
     const unsigned total = std::max<unsigned>(1, footer_.TotalEntries);
@@ -249,12 +257,17 @@ void TAbZipArchive::ReadDirectory(uint64_t footerPos) {
 // ---- The item list ----
 
 int TAbZipArchive::FindFile(const std::string& storedName) const {
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const TAbZipItem& item = *items_[i];
-        if (item.Action == aaDelete || item.Action == aaNone) continue;
-        if (Plat::SameName(item.FileName, storedName)) return int(i);
+    if (!indexValid_) {
+        nameIndex_.clear();
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const TAbZipItem& item = *items_[i];
+            if (item.Action != aaDelete && item.Action != aaNone)
+                nameIndex_.emplace(Plat::UpperCase(item.FileName), int(i));
+        }
+        indexValid_ = true;
     }
-    return -1;
+    auto it = nameIndex_.find(Plat::UpperCase(storedName));
+    return it == nameIndex_.end() ? -1 : it->second;
 }
 
 void TAbZipArchive::ClearMarks() {
@@ -305,6 +318,7 @@ void TAbZipArchive::AddFile(const std::string& diskName) {
         return;
     }
     if (!ConfirmItem(item.get(), ptAdd)) return;
+    if (indexValid_) nameIndex_.emplace(Plat::UpperCase(item->FileName), int(items_.size()));
     items_.push_back(std::move(item));
     Changed();
 }
@@ -370,6 +384,7 @@ void TAbZipArchive::DeleteItem(TAbZipItem* item) {
     if (status_ == asInvalid) throw EAbNoArchive();
     if (!ConfirmItem(item, ptDelete)) return;
     item->Action = aaDelete;
+    indexValid_ = false;
     Changed();
 }
 
@@ -394,6 +409,7 @@ void TAbZipArchive::DeleteMatching(const std::string& mask) {
         throw;
     }
     S->AutoSave = autoSave;
+    indexValid_ = false;
     if (any) Changed();
 }
 
@@ -410,6 +426,7 @@ void TAbZipArchive::RenameItem(TAbZipItem* item, const std::string& newName) {
         return;
     }
     item->FileName = newName;
+    indexValid_ = false;
     if (item->Action == aaUnchanged) item->Action = aaMove;
     Changed();
 }

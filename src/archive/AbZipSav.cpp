@@ -361,6 +361,7 @@ void TAbZipArchive::DoSave() {
                 } catch (...) {
                     ReportFailure(&item, item.Action == aaAdd ? ptAdd : ptFreshen);
                     item.Action = aaNone;
+                    indexValid_ = false;
                     break;
                 }
                 TAbZipLocalFileHeader local;

@@ -219,4 +219,14 @@ TEST(ZipFixtures, FuzzFindings) {
         }
         EXPECT_LE(out.Size(), archive.ItemAt(i)->UncompressedSize) << c.file;
     }
+    // Archives refused when opened (without first allocating what their records claim).
+    for (const char* file : {"directory_size_lies.zip"}) {
+        std::ifstream in(TestDataDir() + "/archive/" + file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        EXPECT_THROW(TAbZipArchive(std::make_unique<TAbMemoryStream>(
+                                       std::string(std::istreambuf_iterator<char>(in), {})),
+                                   nullptr),
+                     EAbZipInvalid)
+            << file;
+    }
 }

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The zip engine (through `thistle zip`) against the peers at Deflate level 5, in one run:
+#   create:  zip -5 -r, bsdtar --options zip:compression-level=5 -a -cf, Python zipfile
+#            (compresslevel=5), 7z a -tzip -mx=5
+#   extract: unzip, bsdtar -xf, 7z x
+# on two corpora: about 200 MB of mixed data (2,000 text files, twenty binaries of 2-8 MB, five
+# 10 MB incompressible files) and a tree of 20,000 small files in 400 folders.
+# Prints each time, the archive sizes, ours / fastest peer (create), ours / bsdtar (extract),
+# our size / Info-ZIP's size, and our peak memory.
+# Goals: create <= 1.0 x fastest peer, extract <= 1.0 x bsdtar, size within 2% of Info-ZIP.
+# Usage: bench/zip/run.sh [SCALE]   (SCALE 1 = the full corpora; 0.1 for a quick look)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+scale=${1:-1}
+build=$top/build-bench-zip
+"$top/scripts/build.sh" "$build" Release thistle >/dev/null
+thistle=$build/bin/thistle
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tbzipbench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/c/mixed" "$work/c/small" "$work/home"
+echo "creating the corpora in $work (scale $scale) ..."
+python3 - "$work/c" "$scale" <<'PY'
+import os, random, sys
+root, scale = sys.argv[1], float(sys.argv[2])
+rnd = random.Random(42)
+words = [("".join(rnd.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rnd.randint(2, 10)))) for _ in range(5000)]
+def text(n):
+    out, size = [], 0
+    while size < n:
+        line = " ".join(rnd.choice(words) for _ in range(rnd.randint(4, 14))) + "\n"
+        out.append(line); size += len(line)
+    return "".join(out)[:n].encode()
+mixed = os.path.join(root, "mixed")
+for i in range(int(2000 * scale)):
+    d = os.path.join(mixed, "text", "d%02d" % (i % 40)); os.makedirs(d, exist_ok=True)
+    open(os.path.join(d, "t%04d.txt" % i), "wb").write(text(rnd.randint(5000, 45000)))
+for i in range(max(1, int(20 * scale))):
+    # binaries: runs of structured records mixed with random bytes (compress to about half)
+    n = rnd.randint(2, 8) * 1024 * 1024
+    parts, size = [], 0
+    while size < n:
+        if rnd.random() < 0.5:
+            p = os.urandom(rnd.randint(64, 4096))
+        else:
+            p = b"".join(rnd.randint(0, 65535).to_bytes(4, "little") + b"\0\0\x01\x00" for _ in range(rnd.randint(16, 512)))
+        parts.append(p); size += len(p)
+    d = os.path.join(mixed, "bin"); os.makedirs(d, exist_ok=True)
+    open(os.path.join(d, "b%02d.bin" % i), "wb").write(b"".join(parts)[:n])
+for i in range(max(1, int(5 * scale))):
+    open(os.path.join(mixed, "r%d.dat" % i), "wb").write(os.urandom(10 * 1024 * 1024))
+small = os.path.join(root, "small")
+for i in range(int(20000 * scale)):
+    d = os.path.join(small, "f%03d" % (i % 400)); os.makedirs(d, exist_ok=True)
+    open(os.path.join(d, "s%05d.txt" % i), "wb").write(text(rnd.randint(100, 4000)))
+PY
+export THISTLEBROOK_DRIVES="C:=$work,3,BENCH" THISTLEBROOK_HOME="$work/home"
+
+secs() { # wall seconds of "$@" (stdin from /dev/null, output dropped)
+  local t0 t1
+  t0=$(date +%s.%N)
+  if ! "$@" </dev/null >/dev/null 2>"$work/err"; then echo "FAILED: $* ($(head -3 "$work/err"))" >&2; fi
+  t1=$(date +%s.%N)
+  echo "$t1 - $t0" | bc -l | awk '{printf "%.2f", $1}'
+}
+ratio() { echo "$1 / $2" | bc -l | awk '{printf "%.2f", $1}'; }
+size() { stat -c %s "$1"; }
+
+for corpus in mixed small; do
+  src=$work/c/$corpus out=$work/out-$corpus
+  mkdir -p "$out"
+  du -sh "$src" | awk '{print "== corpus '"$corpus"': " $1}'
+  cd "$src"
+  declare -A create=()
+  create[ours]=$(secs "$thistle" zip add "$out/ours.zip" --level normal --base "$src" .)
+  create[zip]=$(secs zip -5 -r -q "$out/zip.zip" .)
+  create[bsdtar]=$(secs bsdtar --options zip:compression-level=5 -a -cf "$out/bsdtar.zip" .)
+  create[python]=$(secs python3 -c "import zipfile,os
+z=zipfile.ZipFile('$out/python.zip','w',zipfile.ZIP_DEFLATED,compresslevel=5)
+[z.write(os.path.join(d,f)) for d,_,fs in os.walk('.') for f in fs]
+z.close()")
+  create[7z]=$(secs 7z a -tzip -mx=5 "$out/7z.zip" .)
+  fastest=999999 fastname=""
+  for p in zip bsdtar python 7z; do
+    echo "create  $p: ${create[$p]} s, $(size "$out/$p.zip") bytes"
+    if (( $(echo "${create[$p]} < $fastest" | bc -l) )); then fastest=${create[$p]} fastname=$p; fi
+  done
+  echo "create  ours: ${create[ours]} s, $(size "$out/ours.zip") bytes"
+  echo "RATIO create ours/fastest peer ($fastname): $(ratio "${create[ours]}" "$fastest")"
+  echo "RATIO size ours/Info-ZIP: $(ratio "$(size "$out/ours.zip")" "$(size "$out/zip.zip")")"
+  /usr/bin/time -f %M -o "$work/mem" "$thistle" zip add "$out/mem.zip" --level normal --base "$src" . </dev/null >/dev/null 2>&1
+  peak=$(tail -1 "$work/mem")
+  echo "memory  ours: peak $peak KB while creating"
+
+  # Extraction, every tool from the same archive (Info-ZIP's).
+  declare -A extract=()
+  for p in ours unzip bsdtar 7z; do rm -rf "$out/x-$p"; mkdir -p "$out/x-$p"; done
+  extract[ours]=$(secs "$thistle" zip extract "$out/zip.zip" --base "$out/x-ours")
+  extract[unzip]=$(secs unzip -q "$out/zip.zip" -d "$out/x-unzip")
+  extract[bsdtar]=$(secs bsdtar -xf "$out/zip.zip" -C "$out/x-bsdtar")
+  extract[7z]=$(secs 7z x -y "-o$out/x-7z" "$out/zip.zip")
+  for p in unzip bsdtar 7z ours; do echo "extract $p: ${extract[$p]} s"; done
+  diff -r "$src" "$out/x-ours" >/dev/null && echo "extract ours: identical to the source" || echo "extract ours: DIFFERS from the source"
+  echo "RATIO extract ours/bsdtar: $(ratio "${extract[ours]}" "${extract[bsdtar]}")"
+  rm -rf "$out"
+done
