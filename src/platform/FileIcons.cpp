@@ -1,14 +1,42 @@
 // File icons from the desktop icon theme, cached per MIME type.
 #include "FileIcons.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 
 namespace Plat {
+
+namespace {
+
+// Without a desktop session Qt knows no icon theme; an installed common theme then serves.
+void ChooseThemeOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor")) return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons",
+                                                        QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir)) paths << dir;
+    QIcon::setThemeSearchPaths(paths);
+    for (const char* name : {"Adwaita", "breeze", "oxygen"}) {
+        for (const QString& dir : QIcon::themeSearchPaths()) {
+            if (QFileInfo::exists(dir + "/" + name + "/index.theme")) {
+                QIcon::setThemeName(QString::fromLatin1(name));
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
 
 QIcon ShellFileIcon(const std::string& winPath, bool isDirectory) {
     static QHash<QString, QIcon> cache;
     static QMimeDatabase mimes;
+    ChooseThemeOnce();
     QString key;
     if (isDirectory) {
         key = QStringLiteral("inode/directory");
