@@ -166,7 +166,18 @@ void TAbZipArchive::Load() {
     }
     if (requestLast) RequestDisk(0, true);
 
-    uint64_t footerPos = FindEndRecord();
+    uint64_t footerPos = 0;
+    try {
+        footerPos = FindEndRecord();
+    } catch (const EAbZipInvalid&) {
+        // A set written across disks by this engine starts with the "PK00" marker (the first disk
+        // is written before anyone knows a second is needed): without an end record of its own,
+        // it is the first disk of a spanned set.
+        if (spanned_ || got != 4 || AbGetU32(sig) != Ab_ZipPossiblySpannedSignature) throw;
+        spanned_ = true;
+        RequestDisk(0, true);
+        footerPos = FindEndRecord();
+    }
     {
         uint64_t size2 = stream_->Size();
         std::string rec(size_t(std::min<uint64_t>(size2 - footerPos, 22 + 65535)), '\0');
