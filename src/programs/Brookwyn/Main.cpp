@@ -1,17 +1,19 @@
 // Brookwyn.Exe: the Thistlebrook file manager.
+#include "Main.h"
 #include "ErrorReport.h"
+#include "MessageDialogs.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Error reports keep the title the application had before it names itself.
     CaptureErrorTitle();
+    // A running copy is brought forward instead of starting a second one.
+    if (BringRunningCopyForward()) return 0;
     QApplication::setApplicationName(QStringLiteral("Brookwyn"));
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Thistlebrook"));
-    frame.resize(800, 600);
-    frame.show();
+    TMainForm form;
+    AlertDialog(); // one alert dialog for the whole run
+    form.show();
     return QApplication::exec();
 }

@@ -1,0 +1,133 @@
+// TMainForm: the frame of the program. A multiple-document frame holding the file windows, a button
+// bar along the top, the drawer bar along the right edge, the main menu and the invisible template
+// list TempTree from which every new file window copies its display settings.
+//
+// Also here: program entry's single-instance rule, the window set-up shared by every way a file
+// window is opened (OpenFileWindow), the New command, the Window and Help menus, the About box and
+// the shutdown sequence. The configuration store and the start-up password come from their own
+// parts of the program through the hooks below; without them the program runs on its defaults.
+#pragma once
+
+#include "Child.h"
+#include "DdeClient.h"
+#include "Policy.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class TMainForm;
+
+// The title a running copy of the file manager is found by, and the title this program gives itself.
+inline constexpr const char* kRunningCopyTitle = "Pellucard! File Manager";
+inline constexpr const char* kApplicationTitle = "Thistlebrook";
+
+// Program entry's rule: when a program window of class "TApplication" titled "Pellucard! File
+// Manager" runs, it is restored and brought to the top, and the result is true (this start ends).
+bool BringRunningCopyForward();
+
+// The configuration store's entry points: the whole configuration is read when the main window is
+// first shown and written when it closes.
+class TSettingsStore {
+public:
+    virtual ~TSettingsStore() = default;
+    virtual void LoadSettings(TMainForm& form) = 0;
+    virtual void SaveSettings(TMainForm& form) = 0;
+};
+
+// How a file window is opened (-1: keep the window's default).
+struct TFileWindowSpec {
+    std::string Directory;
+    std::string Mask = "*.*";
+    TTreeFileDetails Details{fdName};
+    TTreeFileListSortTypes Sort = sbName;
+    int Left = -1, Top = -1, Width = -1, Height = -1;
+    std::array<int, 5> Widths{-1, -1, -1, -1, -1};
+    bool Restored = false; // reopened at start: the directory becomes the current directory too
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- controls ----
+    QWidget* Panel1;
+    QWidget *NewPanel, *RunPanel, *SearchPanel, *SetupPanel;
+    QToolButton *newBtn, *RunBtn, *SearchBtn, *EditBtn;
+    QWidget* FilePanel;
+    QScrollArea* ScrollBox1;
+    QMdiArea* ClientArea;
+    TTreeFileList* TempTree;
+    QMenu *FileMenu, *DiskMenu, *DriveInfoMenu, *FormatMenu, *WindowMenu, *HelpMenu;
+    Plat::TDdeClientConv* DdeClientConv1;
+
+    // ---- state ----
+    TAccessPolicy Policy;
+    std::array<bool, 26> BarredDrives{};              // never set by the program; passed to the selectors
+    std::array<bool, 26> DriveAccess{};               // true: the drive may be used
+    std::vector<std::unique_ptr<QWidget>> DrawerList; // drawer buttons, back-most first
+    std::array<QCursor, 4> Cursors;                   // 1 HandOpen, 2 HandPoint, 3 HandDrag
+    bool FirstShowing() const { return firstShowing_; }
+
+    // ---- hooks of later parts (absent: defaults, nothing saved) ----
+    void SetSettingsStore(TSettingsStore* store) { store_ = store; }
+    // Asks the start-up password when one is set; false when the answer is not accepted.
+    std::function<bool()> CheckStartupPassword;
+    // Milliseconds of hourglass after the About box.
+    int AboutBusyMs = 3000;
+
+    // ---- operations ----
+    void LoadSettings();
+    void SaveSettings();
+    TChildForm* OpenFileWindow(const TFileWindowSpec& spec);
+    // The New command; null when no window opened.
+    TChildForm* newBtnClick();
+    std::vector<TChildForm*> FileWindows() const;
+    TChildForm* ActiveFileWindow() const;
+    // The Window menu as it drops down.
+    void WindowMenuPopup();
+    void CloseActive();
+    void CloseAll();
+    void TileVertical();
+    void TileHorizontal();
+    void Cascade();
+    void ArrangeIcons();
+    void RefreshAll();
+    void HelpTopicClick();
+    void WindowsHelpClick();
+    void AboutClick();
+    // The copy of the access policy that the file windows read.
+    void PublishPolicy();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void BuildDriveMenus();
+    QToolButton* ToolButton(QWidget*& panel, const char* panelName, const char* name, const QString& caption,
+                            const QIcon& icon, const char* hint);
+    void FormShow();
+
+    TSettingsStore* store_ = nullptr;
+    bool firstShowing_ = true;
+    int publishedId_ = 0;
+};
+
+// Top-level windows of this program whose class name, upper-cased, is `upperClass` ("TEDITFORM").
+std::vector<QWidget*> TopLevelWindowsOfClass(const char* upperClass);
