@@ -327,3 +327,42 @@ TEST_F(ZipEngine, ProgressAndAbort) {
     EXPECT_EQ(seen.back(), 100);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
+
+TEST_F(ZipEngine, OverwriteConfirmationAndMissingFolders) {
+    TAbZipKit kit;
+    Build(kit, "C:\\T.ZIP");
+    ws.MakeFile("C:\\DEST\\notes.txt", "mine");
+    kit.BaseDirectory = "C:\\DEST";
+    std::vector<std::string> asked;
+    kit.OnConfirmOverwrite = [&](std::string& name, bool& confirm) {
+        asked.push_back(name);
+        confirm = false;
+    };
+    kit.ExtractMatching("*.txt");
+    EXPECT_EQ(asked, std::vector<std::string>{"C:\\DEST\\notes.txt"});
+    EXPECT_EQ(ws.ReadFile("C:\\DEST\\notes.txt"), "mine"); // refused: kept
+    EXPECT_EQ(ws.ReadFile("C:\\DEST\\empty.txt"), "");
+    kit.OnConfirmOverwrite = [](std::string&, bool& confirm) { confirm = true; };
+    kit.ExtractMatching("notes.txt");
+    EXPECT_EQ(ws.ReadFile("C:\\DEST\\notes.txt"), ws.ReadFile("C:\\SRC\\notes.txt"));
+    // Without eoCreateDirs a missing folder is an item failure.
+    kit.ExtractOptions = eoRestorePath;
+    TFailures failures;
+    failures.Attach(kit);
+    kit.ExtractMatching("sub\\deep\\inner.txt");
+    ASSERT_EQ(failures.list.size(), 1u);
+    EXPECT_EQ(failures.list[0].code, AbNoSuchDirectory);
+}
+
+TEST_F(ZipEngine, DosModeStoresShortNames) {
+    ws.MakeFile("C:\\SRC\\Long File Name.text", "long");
+    TAbZipKit kit;
+    kit.DOSMode = true;
+    kit.BaseDirectory = "C:\\SRC";
+    kit.SetFileName("C:\\T.ZIP");
+    kit.AddMatching("Long File Name.text");
+    kit.AddMatching("C:\\SRC\\sub\\deep\\inner.txt");
+    ASSERT_EQ(kit.ItemCount(), 2);
+    EXPECT_EQ(kit.ItemAt(0)->FileName, "LONGFI~1.TEX");
+    EXPECT_EQ(kit.ItemAt(1)->FileName, "SRC/sub/deep/inner.txt"); // 8.3 names stay as they are
+}

@@ -213,3 +213,20 @@ TEST_F(ZipInterop, OurArchivesPassThePeers) {
             << "python testzip";
     }
 }
+
+// Changing peer archives keeps them valid for the peers: data descriptors and encryption copied.
+TEST_F(ZipInterop, ChangedPeerArchivesStayValid) {
+    for (const char* opts : {"-fd", "-fd -P pw", "-P pw", ""}) {
+        SCOPED_TRACE(opts);
+        fs::remove(out + "/c.zip");
+        ASSERT_EQ(RunCmd("cd " + src + " && zip -q -r " + opts + " " + out + "/c.zip ."), 0);
+        TAbZipKit kit;
+        kit.SetFileName("C:\\OUT\\c.zip");
+        kit.RenameItem(kit.ItemAt(kit.Archive()->FindFile("notes.txt")), "renamed.txt");
+        kit.DeleteMatching("noise.bin");
+        kit.SaveChanges();
+        kit.SetFileName("");
+        EXPECT_EQ(RunCmd("unzip -tq -P pw " + out + "/c.zip"), 0);
+        EXPECT_EQ(RunCmd("7z t -ppw " + out + "/c.zip"), 0);
+    }
+}
