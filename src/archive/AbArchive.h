@@ -120,6 +120,11 @@ protected:
     virtual void DoSave() = 0;
 };
 
+struct TAbCoders;
+struct TAbCodersDeleter {
+    void operator()(TAbCoders* coders) const;
+};
+
 class TAbZipArchive : public TAbArchive {
 public:
     // Opens the archive file (a Windows path) with others allowed to read and write it, or creates
@@ -187,8 +192,10 @@ private:
     // Stored names (upper case) to item indexes, for the duplicate checks of big additions.
     mutable std::unordered_map<std::string, int> nameIndex_;
     mutable bool indexValid_ = false;
-    std::string lastSafeDir_; // the last extraction folder checked for links (within one archive)
-    uint64_t dataEnd_ = 0;    // where item data must end: the directory's start
+    std::string lastSafeDir_;
+    std::unique_ptr<TAbCoders, TAbCodersDeleter> coders_; // kept from item to item
+    TAbCoders& Coders();   // the last extraction folder checked for links (within one archive)
+    uint64_t dataEnd_ = 0; // where item data must end: the directory's start
 };
 
 // Writes stub + archive into `output` with every offset of the archive raised by the stub's length.

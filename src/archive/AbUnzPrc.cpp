@@ -1,6 +1,7 @@
 // Extracting items: finding an item's data, the password check, Inflate, the CRC check, and
 // writing the target file safely under the base directory.
 #include "AbArchive.h"
+#include "AbCoders.h"
 
 #include "FileMeta.h"
 #include "Find.h"
@@ -89,7 +90,7 @@ private:
     }
 
     void Store(uint32_t& crc, uint64_t& written) {
-        std::vector<unsigned char> buf(65536);
+        std::vector<unsigned char>& buf = a_.Coders().in;
         for (size_t got; (got = ReadInput(buf.data(), buf.size())) > 0;) {
             // Stored data longer than the declared size is refused before it is written.
             if (written + got > item_.UncompressedSize) throw EAbZipInflateBlock();
@@ -100,34 +101,30 @@ private:
     }
 
     void Inflate(uint32_t& crc, uint64_t& written) {
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw EAbZipInflateBlock();
-        std::vector<unsigned char> in(65536), outBuf(65536);
+        TAbCoders& coders = a_.Coders();
+        z_stream& z = coders.Inflater();
+        std::vector<unsigned char>& in = coders.in;
+        std::vector<unsigned char>& outBuf = coders.out;
+        z.avail_in = 0;
         int rc = Z_OK;
-        try {
-            while (rc != Z_STREAM_END) {
-                if (z.avail_in == 0) {
-                    size_t got = ReadInput(in.data(), in.size());
-                    if (got == 0) throw EAbZipInflateBlock(); // data ended before the last block
-                    z.next_in = in.data();
-                    z.avail_in = uInt(got);
-                }
-                z.next_out = outBuf.data();
-                z.avail_out = uInt(outBuf.size());
-                rc = inflate(&z, Z_NO_FLUSH);
-                if (rc != Z_OK && rc != Z_STREAM_END) throw EAbZipInflateBlock();
-                size_t produced = outBuf.size() - z.avail_out;
-                // More than the declared size is a lie (a zip bomb): stop before the disk fills.
-                if (written + produced > item_.UncompressedSize) throw EAbZipInflateBlock();
-                crc = AbCrc32(crc, outBuf.data(), produced);
-                out_.Write(outBuf.data(), produced);
-                written += produced;
+        while (rc != Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                size_t got = ReadInput(in.data(), in.size());
+                if (got == 0) throw EAbZipInflateBlock(); // data ended before the last block
+                z.next_in = in.data();
+                z.avail_in = uInt(got);
             }
-        } catch (...) {
-            inflateEnd(&z);
-            throw;
+            z.next_out = outBuf.data();
+            z.avail_out = uInt(outBuf.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END) throw EAbZipInflateBlock();
+            size_t produced = outBuf.size() - z.avail_out;
+            // More than the declared size is a lie (a zip bomb): stop before the disk fills.
+            if (written + produced > item_.UncompressedSize) throw EAbZipInflateBlock();
+            crc = AbCrc32(crc, outBuf.data(), produced);
+            out_.Write(outBuf.data(), produced);
+            written += produced;
         }
-        inflateEnd(&z);
     }
 
     TAbZipArchive& a_;
@@ -272,4 +269,13 @@ void TAbZipArchive::ExtractMatching(const std::string& mask) {
         if (item->Action != aaDelete && AbFileMatch(mask, item->FileName)) todo.push_back(item.get());
     for (TAbZipItem* item : todo)
         ExtractItem(item);
+}
+
+void TAbCodersDeleter::operator()(TAbCoders* coders) const {
+    delete coders;
+}
+
+TAbCoders& TAbZipArchive::Coders() {
+    if (!coders_) coders_.reset(new TAbCoders);
+    return *coders_;
 }

@@ -2,6 +2,7 @@
 // central directory and the end record; replacing the archive only when the new one is complete;
 // and spanning across removable disks.
 #include "AbArchive.h"
+#include "AbCoders.h"
 #include "AbVMStrm.h"
 
 #include "Drives.h"
@@ -99,8 +100,8 @@ private:
         StartEncryption();
         uint32_t crc = 0;
         uint64_t done = 0;
-        std::vector<unsigned char> buf(8192);
-        for (size_t got; (got = in.Read(buf.data(), buf.size())) > 0;) {
+        std::vector<unsigned char>& buf = a_.Coders().in;
+        for (size_t got; (got = in.Read(buf.data(), 8192)) > 0;) {
             crc = AbCrc32(crc, buf.data(), got);
             Emit(buf.data(), got);
             done += got;
@@ -126,36 +127,29 @@ private:
 
     void Deflate(TAbFileStream& in) {
         StartEncryption();
-        z_stream z{};
-        if (deflateInit2(&z, Level(a_.S->DeflationOption), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-            Z_OK)
-            throw std::bad_alloc();
-        std::vector<unsigned char> inBuf(65536), outBuf(65536);
+        TAbCoders& coders = a_.Coders();
+        z_stream& z = coders.Deflater(Level(a_.S->DeflationOption));
+        std::vector<unsigned char>& inBuf = coders.in;
+        std::vector<unsigned char>& outBuf = coders.out;
         uint32_t crc = 0;
         uint64_t done = 0;
-        try {
-            int flush = Z_NO_FLUSH;
+        int flush = Z_NO_FLUSH;
+        do {
+            size_t got = in.Read(inBuf.data(), inBuf.size());
+            done += got;
+            crc = AbCrc32(crc, inBuf.data(), got);
+            flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
+            z.next_in = inBuf.data();
+            z.avail_in = uInt(got);
             do {
-                size_t got = in.Read(inBuf.data(), inBuf.size());
-                done += got;
-                crc = AbCrc32(crc, inBuf.data(), got);
-                flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
-                z.next_in = inBuf.data();
-                z.avail_in = uInt(got);
-                do {
-                    z.next_out = outBuf.data();
-                    z.avail_out = uInt(outBuf.size());
-                    deflate(&z, flush);
-                    size_t produced = outBuf.size() - z.avail_out;
-                    if (produced) Emit(outBuf.data(), produced);
-                } while (z.avail_out == 0);
-                Progress(done);
-            } while (flush != Z_FINISH);
-        } catch (...) {
-            deflateEnd(&z);
-            throw;
-        }
-        deflateEnd(&z);
+                z.next_out = outBuf.data();
+                z.avail_out = uInt(outBuf.size());
+                deflate(&z, flush);
+                size_t produced = outBuf.size() - z.avail_out;
+                if (produced) Emit(outBuf.data(), produced);
+            } while (z.avail_out == 0);
+            Progress(done);
+        } while (flush != Z_FINISH);
         crc_ = crc;
         if (done != size_) size_ = done; // the file changed while it was read
         item_.UncompressedSize = uint32_t(done);
