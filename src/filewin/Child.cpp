@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -385,6 +386,7 @@ void TChildForm::LoadDefaults() {
             Plat::kErrSuccess)
             key.QueryValue("Sections", value);
         std::array<int, 5> widths = ParseHeaderSections(value);
+        const QSignalBlocker quiet(Header);
         for (int i = 0; i < 5; ++i)
             Header->resizeSection(i, widths[static_cast<size_t>(i)]);
     } catch (...) {
@@ -395,6 +397,8 @@ void TChildForm::LoadDefaults() {
 void TChildForm::ApplyFileDetails(TTreeFileDetails details) {
     TreeFileList1->SetFileDetails(details);
     if (TTreeFileList* t = FileWindowHost().TempTree) t->SetFileDetails(details);
+    // Sized by the program, not the user: the columns keep their widths (a hidden column has 0).
+    const QSignalBlocker quiet(Header1);
     for (int c = fdName; c <= fdAttr; ++c)
         Header1->resizeSection(
             c, details.Has(static_cast<TTreeFileDetailItems>(c)) ? TreeFileList1->FileColumnWidth(c) : 0);

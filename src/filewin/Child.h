@@ -119,6 +119,12 @@ public:
     void FilesDropped(const std::vector<std::string>& paths, QPoint globalPos);
     // The button a desktop drop at `globalPos` lands on (null: none of them).
     TQXSpeedButton* DropButtonAt(QPoint globalPos) const;
+    // A drag over one of the buttons that take drops: accepted from this window's own list and, as
+    // files, from outside the program (`source` null with file URLs).
+    bool AcceptButtonDrop(const QObject* source, bool hasUrls) const;
+    // A drop on `button`: a drag from the own list presses it; files go to FilesDropped.
+    void ButtonDropped(TQXSpeedButton* button, const QObject* source, const std::vector<std::string>& paths,
+                       QPoint globalPos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

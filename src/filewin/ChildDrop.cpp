@@ -267,16 +267,28 @@ void TChildForm::HideHighlight() {
 
 void TChildForm::WireButtonDrops(TQXSpeedButton* button) {
     button->Drag.OnDragOver = [this](QDragMoveEvent& e, bool& accept) {
-        accept = ListSource(&e) == TreeFileList1 || IsDesktopDrop(&e);
+        accept = AcceptButtonDrop(e.source(), e.mimeData()->hasUrls());
     };
     button->Drag.OnDragDrop = [this, button](QDropEvent& e) {
         GuardHandler([&] {
-            if (ListSource(&e) == TreeFileList1)
-                button->click();
-            else if (IsDesktopDrop(&e))
-                FilesDropped(DroppedPaths(e.mimeData()), button->mapToGlobal(e.position().toPoint()));
+            ButtonDropped(button, e.source(), DroppedPaths(e.mimeData()),
+                          button->mapToGlobal(e.position().toPoint()));
         });
     };
+}
+
+bool TChildForm::AcceptButtonDrop(const QObject* source, bool hasUrls) const {
+    if (source) return source == TreeFileList1;
+    return hasUrls;
+}
+
+void TChildForm::ButtonDropped(TQXSpeedButton* button, const QObject* source,
+                               const std::vector<std::string>& paths, QPoint globalPos) {
+    if (!AcceptButtonDrop(source, !paths.empty())) return;
+    if (source)
+        button->click();
+    else
+        FilesDropped(paths, globalPos);
 }
 
 void TChildForm::dragEnterEvent(QDragEnterEvent* event) {

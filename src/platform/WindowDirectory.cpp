@@ -31,17 +31,22 @@ std::vector<std::string> Split(const std::string& line) {
 
 } // namespace
 
+namespace {
+TWindowDirectory* gDirectory = nullptr;
+}
+
 TWindowDirectory& TWindowDirectory::Instance() {
-    static TWindowDirectory* directory = new TWindowDirectory; // lives as long as the program
-    return *directory;
+    if (!gDirectory) gDirectory = new TWindowDirectory; // lives as long as the program
+    return *gDirectory;
+}
+
+TWindowDirectory* TWindowDirectory::IfCreated() {
+    return gDirectory;
 }
 
 TWindowDirectory::TWindowDirectory() {
-    socketPath_ = RunFolder() + "/win-" + std::to_string(::getpid());
-    QLocalServer::removeServer(QString::fromStdString(socketPath_)); // a stale one of an ended program
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(QString::fromStdString(socketPath_))) return; // not findable; nothing else fails
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
             connect(s, &QLocalSocket::readyRead, this, [this, s] { Answer(s); });
@@ -55,7 +60,18 @@ TWindowDirectory::~TWindowDirectory() {
     if (server_) server_->close();
 }
 
+void TWindowDirectory::Listen() {
+    const std::string path = RunFolder() + "/win-" + std::to_string(::getpid());
+    if (path == socketPath_ && server_->isListening()) return;
+    server_->close();
+    socketPath_ = path;
+    QLocalServer::removeServer(QString::fromStdString(path)); // a stale one of an ended program
+    server_->listen(
+        QString::fromStdString(path)); // when it fails this program is not findable; nothing else fails
+}
+
 int TWindowDirectory::Publish(TPublishedWindow window) {
+    Listen();
     windows_.emplace_back(nextId_, std::move(window));
     return nextId_++;
 }
@@ -112,9 +128,16 @@ std::string AskWindowProgram(const std::string& socketPath, const std::string& l
 }
 
 bool FindWindow(const std::string& className, const std::string& title, TWindowRef& found) {
+    // This program's own windows first: it cannot answer its own socket while it waits here.
+    TWindowDirectory* own = TWindowDirectory::IfCreated();
+    if (own && own->FindPublished(className, title)) {
+        found = {own->SocketPath(), className, title};
+        return true;
+    }
     QDir run(QString::fromStdString(RunFolder()));
     for (const QString& name : run.entryList({QStringLiteral("win-*")}, QDir::System | QDir::Files)) {
         const std::string path = run.filePath(name).toStdString();
+        if (own && path == own->SocketPath()) continue;
         if (AskWindowProgram(path, "FIND\t" + className + "\t" + title) == "1") {
             found = {path, className, title};
             return true;
@@ -124,6 +147,12 @@ bool FindWindow(const std::string& className, const std::string& title, TWindowR
 }
 
 bool BringWindowForward(const TWindowRef& window) {
+    TWindowDirectory* own = TWindowDirectory::IfCreated();
+    if (own && window.socketPath == own->SocketPath()) {
+        const TPublishedWindow* w = own->FindPublished(window.className, window.title);
+        if (w && w->restore) w->restore();
+        return w != nullptr;
+    }
     return AskWindowProgram(window.socketPath, "RAISE\t" + window.className + "\t" + window.title) == "1";
 }
 

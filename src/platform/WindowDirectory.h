@@ -53,11 +53,16 @@ public:
     // Answers a "DDE" request: true accepts the conversation (none by default).
     std::function<bool(const std::string& service, const std::string& topic)> OnDdeRequest;
     const std::string& SocketPath() const { return socketPath_; }
+    // A window of this program (answered without a round trip through the socket).
+    const TPublishedWindow* FindPublished(const std::string& cls, const std::string& title) const;
+    // Exists once some window was published.
+    static TWindowDirectory* IfCreated();
 
 private:
     TWindowDirectory();
+    // Listens in the runtime folder of the home folder in force (tests change it between cases).
+    void Listen();
     void Answer(QLocalSocket* socket);
-    const TPublishedWindow* FindPublished(const std::string& cls, const std::string& title) const;
 
     QLocalServer* server_ = nullptr;
     std::string socketPath_;

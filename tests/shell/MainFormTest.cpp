@@ -1,0 +1,321 @@
+// The main window: the New command and its drive fall-back, opening file windows from the template,
+// the drive menus, the Window menu's editor items, window commands, first showing and shutdown.
+#include "Main.h"
+
+#include "Balloon.h"
+#include "DialogScript.h"
+#include "HostPath.h"
+#include "MessageDialogs.h"
+#include "QXSpeedButton.h"
+#include "Workspace.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+// Stand-ins for the editor and search windows, found by their class names.
+class TEditForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TEditForm(std::vector<std::string>* log, const QString& title) : log_(log) {
+        setWindowTitle(title);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        log_->push_back("close " + windowTitle().toStdString());
+        QWidget::closeEvent(e);
+    }
+    std::vector<std::string>* log_;
+};
+
+class TSearchForm : public TEditForm {
+    Q_OBJECT
+public:
+    using TEditForm::TEditForm;
+};
+
+namespace {
+
+class TRecordingStore : public TSettingsStore {
+public:
+    explicit TRecordingStore(std::vector<std::string>* log) : log_(log) {}
+    void LoadSettings(TMainForm&) override { log_->push_back("load"); }
+    void SaveSettings(TMainForm&) override { log_->push_back("save"); }
+    std::vector<std::string>* log_;
+};
+
+std::string ExtraDrives() {
+    static std::string root = [] {
+        char tmpl[] = "/tmp/tbmainXXXXXX";
+        std::string r = mkdtemp(tmpl);
+        std::filesystem::create_directories(r + "/e");
+        std::filesystem::create_directories(r + "/d");
+        return r;
+    }();
+    return "E:=" + root + "/e,3,SPARE;D:=" + root + "/d,5";
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    MainFormTest() : ws(ExtraDrives()) {}
+    void SetUp() override {
+        ws.MakeDir("C:\\WORK");
+        Plat::SetCurrentDirectory("C:\\WORK");
+        form = std::make_unique<TMainForm>();
+        form->AboutBusyMs = 0;
+    }
+    void TearDown() override { form.reset(); }
+    std::vector<std::string> Captions(QMenu* menu) {
+        std::vector<std::string> list;
+        for (QAction* a : menu->actions())
+            list.push_back(a->text().toStdString());
+        return list;
+    }
+    TWorkspace ws;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, NewChoosesTheStartDirectoryWithItsDriveFallBack) {
+    struct TCase {
+        const char* cwd;
+        std::vector<char> barred;
+        const char* directory; // null: no window, the "Error" alert
+    };
+    const TCase cases[] = {
+        {"C:\\WORK", {}, "C:\\WORK"}, {"c:\\work", {}, "C:\\WORK"},
+        {"C:\\WORK", {'C'}, "D:\\"},  {"C:\\WORK", {'C', 'D'}, "E:\\"},
+        {"A:\\", {}, "A:\\"},         {"C:\\WORK", {'C', 'D', 'E'}, nullptr},
+    };
+    for (const TCase& c : cases) {
+        form->BarredDrives.fill(false);
+        for (char d : c.barred)
+            form->BarredDrives[static_cast<size_t>(d - 'A')] = true;
+        Plat::SetCurrentDirectory(c.cwd);
+        TDialogScript script;
+        std::string text;
+        if (!c.directory)
+            script.Expect("Error", [&](QDialog& d) {
+                text = qobject_cast<TAlertDialog*>(&d)->Prompt->Caption().toStdString();
+                d.accept();
+            });
+        const size_t before = form->FileWindows().size();
+        TChildForm* w = form->newBtnClick();
+        script.Done();
+        if (!c.directory) {
+            EXPECT_EQ(w, nullptr);
+            EXPECT_EQ(text, "You do not have access to any drives on the system");
+            EXPECT_EQ(form->FileWindows().size(), before);
+            continue;
+        }
+        ASSERT_NE(w, nullptr) << c.cwd;
+        EXPECT_EQ(w->TreeFileList1->Directory(), c.directory) << c.cwd;
+        EXPECT_EQ(w->windowTitle().toStdString(), c.directory);
+        EXPECT_TRUE(w->Watch().Watching());
+        EXPECT_EQ(form->FileWindows().size(), before + 1);
+    }
+}
+
+TEST_F(MainFormTest, NewCopiesTheTemplate) {
+    TTreeFileList& t = *form->TempTree;
+    t.SetFileDetails({fdName, fdSize});
+    t.SetFileColumnWidth(fdSize, 77);
+    t.SetTextCase(tcUpperCase);
+    t.SetTreeView(true);
+    form->Policy.AllowDelete = false;
+    TChildForm* w = form->newBtnClick();
+    ASSERT_NE(w, nullptr);
+    TTreeFileList& l = *w->TreeFileList1;
+    EXPECT_EQ(l.FileDetails(), (TTreeFileDetails{fdName, fdSize}));
+    EXPECT_EQ(l.FileColumnWidth(fdSize), 77);
+    EXPECT_EQ(w->Header1->sectionSize(fdSize), 77);
+    EXPECT_EQ(w->Header1->sectionSize(fdDate), 0);
+    EXPECT_FALSE(w->HeaderPanel->isHidden());
+    EXPECT_EQ(l.TextCase(), tcUpperCase);
+    EXPECT_TRUE(l.TreeView()); // the tree-view button was pressed
+    EXPECT_FALSE(l.MenuRights[2]);
+    EXPECT_TRUE(w->DelPanel->isHidden());
+    EXPECT_FALSE(w->CopyPanel->isHidden());
+    EXPECT_TRUE(w->PreviewVisible()); // the view button was pressed once
+    EXPECT_EQ(l.FileMask(), "*.*");
+}
+
+TEST_F(MainFormTest, ButtonRuleHidesTheBarWhenNoPanelIsLeft) {
+    TAccessPolicy none;
+    none.AllowEdit = none.AllowDelete = none.AllowRename = none.AllowMove = none.AllowCopy =
+        none.AllowArchive = none.AllowNewDir = none.AllowAttrib = false;
+    form->Policy = none;
+    TChildForm* w = form->OpenFileWindow({.Directory = "C:\\WORK"});
+    EXPECT_TRUE(w->Panel1->isHidden());
+    form->Policy.AllowAttrib = true;
+    ApplyButtonRule(form->Policy, *w);
+    EXPECT_FALSE(w->Panel1->isHidden());
+    EXPECT_FALSE(w->InfoPanel->isHidden());
+    EXPECT_TRUE(w->ZipPanel->isHidden());
+}
+
+TEST_F(MainFormTest, RestoredWindowTakesItsPlaceAndTheCurrentDirectory) {
+    ws.MakeDir("C:\\WORK\\OLD");
+    Plat::SetCurrentDirectory("C:\\");
+    TFileWindowSpec spec;
+    spec.Directory = "C:\\WORK\\OLD";
+    spec.Mask = "*.txt";
+    spec.Restored = true;
+    spec.Left = 10;
+    spec.Top = 20;
+    spec.Width = 300;
+    spec.Height = 200;
+    spec.Widths = {100, -1, 60, -1, -1};
+    TChildForm* w = form->OpenFileWindow(spec);
+    EXPECT_EQ(Plat::GetCurrentDirectory(), "C:\\WORK\\OLD");
+    EXPECT_EQ(w->TreeFileList1->FileMask(), "*.txt");
+    EXPECT_EQ(w->FileMaskBox->currentText(), "*.txt");
+    EXPECT_EQ(w->TreeFileList1->FileColumnWidth(0), 100);
+    EXPECT_EQ(w->TreeFileList1->FileColumnWidth(2), 60);
+    QMdiSubWindow* sub = form->ClientArea->subWindowList().back();
+    EXPECT_EQ(sub->geometry(), QRect(10, 20, 300, 200));
+    EXPECT_TRUE(w->HeaderPanel->isHidden()); // name only
+}
+
+TEST_F(MainFormTest, DriveMenus) {
+    // A: removable; C: fixed "TESTDISK"; D: CD-ROM without a label; E: fixed "SPARE".
+    EXPECT_EQ(Captions(form->DriveInfoMenu),
+              (std::vector<std::string>{"A:", "C: [testdisk]", "D:", "E: [spare]"}));
+    EXPECT_EQ(Captions(form->FormatMenu), std::vector<std::string>{"A:"});
+}
+
+TEST_F(MainFormTest, WindowMenuListsVisibleEditorsOnly) {
+    std::vector<std::string> log;
+    QMenu* menu = form->WindowMenu;
+    form->WindowMenuPopup();
+    ASSERT_EQ(menu->actions().size(), 12);
+    EXPECT_TRUE(menu->actions().back()->isSeparator());
+
+    TEditForm one(&log, "C:\\ONE.TXT"), two(&log, "C:\\TWO.TXT"), hidden(&log, "C:\\HIDDEN.TXT");
+    TSearchForm search(&log, "Search");
+    one.show();
+    two.show();
+    search.show();
+    form->WindowMenuPopup();
+    form->WindowMenuPopup(); // rebuilt, not added twice
+    std::vector<std::string> extra;
+    for (qsizetype i = 12; i < menu->actions().size(); ++i)
+        extra.push_back(menu->actions().at(i)->text().toStdString());
+    std::sort(extra.begin(), extra.end());
+    EXPECT_EQ(extra, (std::vector<std::string>{"C:\\ONE.TXT", "C:\\TWO.TXT"}));
+
+    form->Policy.AllowNew = false;
+    form->WindowMenuPopup();
+    EXPECT_FALSE(menu->actions().at(0)->isVisible());
+    EXPECT_EQ(menu->actions().at(0)->text(), "&New");
+}
+
+TEST_F(MainFormTest, ShutdownClosesEditorsAndSearchesThenSaves) {
+    std::vector<std::string> log;
+    TRecordingStore store(&log);
+    form->SetSettingsStore(&store);
+    form->show();
+    ASSERT_EQ(log, std::vector<std::string>{"load"});
+    form->hide();
+    form->show(); // shown again: no second load
+    ASSERT_EQ(log.size(), 1u);
+    auto* editor = new TEditForm(&log, "E1");
+    auto* search = new TSearchForm(&log, "S1");
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    search->setAttribute(Qt::WA_DeleteOnClose);
+    editor->show();
+    search->show();
+    form->newBtnClick();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(log, (std::vector<std::string>{"load", "close E1", "close S1", "save"}));
+}
+
+TEST_F(MainFormTest, RefusedStartupPasswordShutsDown) {
+    std::vector<std::string> log;
+    TRecordingStore store(&log);
+    form->SetSettingsStore(&store);
+    form->CheckStartupPassword = [] { return false; };
+    TDialogScript script;
+    std::string text;
+    script.Expect("Invalid Password", [&](QDialog& d) {
+        text = qobject_cast<TAlertDialog*>(&d)->Prompt->Caption().toStdString();
+        d.accept();
+    });
+    form->show();
+    script.Done();
+    EXPECT_EQ(text, "You have entered an incorrect password.\nThe File Manager will be shut down.");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(log, (std::vector<std::string>{"load", "save"}));
+}
+
+TEST_F(MainFormTest, WindowCommands) {
+    form->resize(900, 600);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TChildForm* a = form->OpenFileWindow({.Directory = "C:\\WORK"});
+    TChildForm* b = form->OpenFileWindow({.Directory = "C:\\"});
+    form->TileVertical();
+    QList<QMdiSubWindow*> subs = form->ClientArea->subWindowList(QMdiArea::CreationOrder);
+    const QRect area = form->ClientArea->viewport()->rect();
+    EXPECT_EQ(subs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(subs[1]->geometry().left(), area.width() / 2);
+    form->TileHorizontal();
+    EXPECT_EQ(subs[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(subs[1]->geometry().top(), area.height() / 2);
+
+    // Refresh All re-reads every window.
+    ws.MakeFile("C:\\WORK\\fresh.txt", "x");
+    a->Watch().Stop();
+    form->RefreshAll();
+    bool found = false;
+    for (int i = 0; i < a->TreeFileList1->Count(); ++i)
+        found |= a->TreeFileList1->EntryName(i) == "fresh.txt";
+    EXPECT_TRUE(found);
+
+    form->ClientArea->setActiveSubWindow(subs[1]);
+    form->CloseActive();
+    QTest::qWait(10);
+    EXPECT_EQ(form->FileWindows(), std::vector<TChildForm*>{a});
+    (void)b;
+    form->CloseAll();
+    QTest::qWait(10);
+    EXPECT_TRUE(form->FileWindows().empty());
+}
+
+TEST_F(MainFormTest, FilesDroppedOnTheFrameAreTakenAndIgnored) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(ws.MakeFile("C:\\WORK\\x.txt", "x")))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Qt hands drop events only to the target of a drag in progress: the handler is called directly.
+    struct TOpenMain : TMainForm {
+        using TMainForm::dropEvent;
+    };
+    static_cast<TOpenMain*>(form.get())->dropEvent(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(ws.Exists("C:\\WORK\\x.txt"));
+    EXPECT_TRUE(form->FileWindows().empty());
+}
+
+TEST_F(MainFormTest, AboutBoxShowsTheProductAndVersion) {
+    TDialogScript script;
+    script.Expect("About...", [](QDialog& d) {
+        const QString texts = TDialogScript::Texts(d);
+        EXPECT_TRUE(texts.contains("Thistlebrook"));
+        EXPECT_TRUE(texts.contains("Version: 2.0b\nJanuary 17, 1998"));
+        d.accept();
+    });
+    form->AboutClick();
+    script.Done();
+}
+
+#include "MainFormTest.moc"
