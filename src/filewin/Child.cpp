@@ -271,7 +271,9 @@ void TChildForm::BuildControls() {
     FileMaskBox->setEditable(true);
     FileMaskBox->addItems({"*.*", "*.exe *.bat *.lnk *.pif", "*.txt *.doc", "*.bmp"});
     FileMaskBox->setEditText(QStringLiteral("*.*"));
-    FileMaskBox->setMinimumWidth(120);
+    // Narrow windows (tiled) shrink the box rather than cut it off.
+    FileMaskBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FileMaskBox->setMinimumContentsLength(5);
     FileMaskBox->setInsertPolicy(QComboBox::NoInsert);
     p2->addSpacing(4);
     p2->addWidget(FileMaskBox, 1);

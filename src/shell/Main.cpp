@@ -89,6 +89,11 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::PublishPolicy() {
+    // The toolbar's panels follow their flags.
+    NewPanel->setVisible(Policy.AllowNew);
+    RunPanel->setVisible(Policy.AllowRun);
+    SearchPanel->setVisible(Policy.AllowSearch);
+    SetupPanel->setVisible(Policy.AllowSetup);
     TFileWindowHost& host = FileWindowHost();
     host.AllowHidden = Policy.AllowHidden;
     host.AllowPopup = Policy.AllowPopup;

@@ -554,6 +554,29 @@ TEST_F(ChildFormTest, DesktopDropsAreDecidedByTheButtonUnderThem) {
     EXPECT_EQ(Plat::UpperCase(ops[0].from.at(0)), "C:\\DATA\\F.INI");
 }
 
+TEST_F(ChildFormTest, DragArmingOverTheSelection) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    FileWindowHost().Cursors = {QCursor(Qt::ArrowCursor), QCursor(Qt::OpenHandCursor),
+                                QCursor(Qt::PointingHandCursor), QCursor(Qt::ClosedHandCursor)};
+    QWidget* vp = l().viewport();
+    auto at = [&](const char* name) { return l().ItemRect(Row(name)).topLeft() + QPoint(30, 4); };
+    Select({"a.txt", "b.txt", "c.doc"});
+    QTest::mouseMove(vp, at("b.txt"));
+    EXPECT_EQ(vp->cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_EQ(Status(), kDragHintText);
+    QTest::mouseMove(vp, at("SUB"));
+    EXPECT_EQ(vp->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(Status(), "        Selected 3 items (5,000) from 9 items (10,000)");
+    // A press on one of several selected entries keeps the selection (a drag may follow); released
+    // without moving, it is an ordinary click.
+    QTest::mousePress(vp, Qt::LeftButton, {}, at("b.txt"));
+    EXPECT_EQ(l().SelCount(), 3);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at("b.txt"));
+    EXPECT_EQ(l().SelCount(), 1);
+    EXPECT_TRUE(l().Selected(Row("b.txt")));
+}
+
 // ---------------------------------------------------------------- operations
 
 TEST_F(ChildFormTest, CommandsWithoutTheirServiceSaySo) {

@@ -2,6 +2,7 @@
 // each step, for looking at the rows, icons, header and status line. Run by hand on a display (or
 // under xvfb-run) with THISTLEBROOK_HOME and THISTLEBROOK_DRIVES pointing at a folder to show:
 //   shell_shots OUTDIR
+#include "About.h"
 #include "Child.h"
 #include "Main.h"
 #include "QXSpeedButton.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTest>
 #include <iostream>
 
@@ -82,7 +84,9 @@ int main(int argc, char** argv) {
     ClickRow(l, RowNamed(l, "archive.zip"));
     ClickRow(l, RowNamed(l, "setup.exe"), Qt::ShiftModifier);
     Shot(form, "shift-select");
-    w->SelectAllBtn->click();
+    w->SelectAllBtn->click(); // several selected: nothing is
+    ClickRow(l, RowNamed(l, "notes.txt"));
+    w->SelectAllBtn->click(); // one selected: every file is
     Shot(form, "select-all");
 
     // Details with the header; a column made wider.
@@ -101,5 +105,22 @@ int main(int argc, char** argv) {
     w->ViewBtn->click();
     form.TileVertical();
     Shot(form, "enhanced-view-tiled");
+
+    // The three hand cursors, four times their size, on white and on grey.
+    QPixmap hands(3 * 128 + 40, 2 * 128 + 30);
+    hands.fill(Qt::white);
+    {
+        QPainter p(&hands);
+        p.fillRect(0, 128 + 20, hands.width(), 128 + 10, QColor(128, 128, 128));
+        for (int i = 1; i <= 3; ++i)
+            for (int row = 0; row < 2; ++row)
+                p.drawPixmap(10 + (i - 1) * 138, 10 + row * 148,
+                             form.Cursors[static_cast<size_t>(i)].pixmap().scaled(128, 128));
+    }
+    hands.save(QStringLiteral("%1/%2-hand-cursors.png").arg(gOut).arg(++gStep, 2, 10, QChar('0')));
+    TSplashForm about(&form);
+    about.show();
+    QTest::qWaitForWindowExposed(&about);
+    Shot(about, "about-box");
     return 0;
 }
