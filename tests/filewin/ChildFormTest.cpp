@@ -5,6 +5,7 @@
 #include "Balloon.h"
 #include "CreateDir.h"
 #include "DialogScript.h"
+#include "Help.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
 #include "QXSpeedButton.h"
@@ -367,6 +368,20 @@ TEST_F(ChildFormTest, MaskBoxAndKeys) {
     l().setFocus();
     QTest::keyClick(&l(), Qt::Key_Delete);
     EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(ChildFormTest, HelpButtonOpensTheTopicOfTheView) {
+    TDialogScript script;
+    script.Expect("", [](QDialog& d) { d.accept(); }); // no help file here: the user is told so
+    w->SpeedButton1Click();
+    script.Done();
+    EXPECT_EQ(LastHelpTopic(), 207);
+    l().Clear();
+    l().SetIsZipFile(true);
+    script.Expect("", [](QDialog& d) { d.accept(); });
+    w->SpeedButton1Click();
+    script.Done();
+    EXPECT_EQ(LastHelpTopic(), 206);
 }
 
 TEST_F(ChildFormTest, HeaderSizingReachesTheListAndTheTemplate) {

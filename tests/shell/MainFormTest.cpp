@@ -4,6 +4,7 @@
 
 #include "Balloon.h"
 #include "DialogScript.h"
+#include "Help.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
 #include "QXSpeedButton.h"
@@ -53,15 +54,23 @@ public:
     std::vector<std::string>* log_;
 };
 
+// Two more drives beside the workspace's C: and A: (a CD-ROM without a label, a fixed "SPARE"),
+// in a folder removed when the tests end.
 std::string ExtraDrives() {
-    static std::string root = [] {
-        char tmpl[] = "/tmp/tbmainXXXXXX";
-        std::string r = mkdtemp(tmpl);
-        std::filesystem::create_directories(r + "/e");
-        std::filesystem::create_directories(r + "/d");
-        return r;
-    }();
-    return "E:=" + root + "/e,3,SPARE;D:=" + root + "/d,5";
+    static struct TRoot {
+        std::filesystem::path path;
+        TRoot() {
+            path = std::filesystem::temp_directory_path() /
+                   ("tbmain-" + std::to_string(QCoreApplication::applicationPid()));
+            std::filesystem::create_directories(path / "e");
+            std::filesystem::create_directories(path / "d");
+        }
+        ~TRoot() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } root;
+    return "E:=" + (root.path / "e").string() + ",3,SPARE;D:=" + (root.path / "d").string() + ",5";
 }
 
 class MainFormTest : public ::testing::Test {
@@ -316,6 +325,10 @@ TEST_F(MainFormTest, AboutBoxShowsTheProductAndVersion) {
     });
     form->AboutClick();
     script.Done();
+    script.Expect("", [](QDialog& d) { d.accept(); }); // no help file here: the user is told so
+    form->HelpTopicClick();
+    script.Done();
+    EXPECT_EQ(LastHelpTopic(), 300);
 }
 
 #include "MainFormTest.moc"

@@ -77,6 +77,35 @@ TEST_F(SingleInstanceTest, ACopyTitledThistlebrookIsNotTheRunningCopy) {
     EXPECT_FALSE(first.Output().contains("restored"));
 }
 
+TEST_F(SingleInstanceTest, TheProgramBringsTheRunningCopyForwardAndEnds) {
+    TPeer running({"TApplication", kRunningCopyTitle});
+    QProcess app;
+    app.start(QString::fromStdString(ProgramDir() + "/Brookwyn.Exe"), {});
+    ASSERT_TRUE(app.waitForFinished(15000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(running.WaitFor("restored"));
+}
+
+TEST_F(SingleInstanceTest, WithoutTheRunningCopyTheProgramStartsAndCanBeFound) {
+    QProcess app;
+    app.start(QString::fromStdString(ProgramDir() + "/Brookwyn.Exe"), {});
+    ASSERT_TRUE(app.waitForStarted(5000));
+    Plat::TWindowRef ref;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Plat::FindWindow("TApplication", kApplicationTitle, ref); }, 15000));
+    EXPECT_EQ(app.state(), QProcess::Running);
+    // A second start is not stopped by the rule: it looks for the other title.
+    QProcess second;
+    second.start(QString::fromStdString(ProgramDir() + "/Brookwyn.Exe"), {});
+    EXPECT_FALSE(second.waitForFinished(1500));
+    EXPECT_EQ(second.state(), QProcess::Running);
+    for (QProcess* p : {&second, &app}) {
+        p->kill();
+        p->waitForFinished(5000);
+    }
+}
+
 TEST_F(SingleInstanceTest, NoProgramRunningFindsNothing) {
     Plat::TWindowRef ref;
     EXPECT_FALSE(Plat::FindWindow("TApplication", kRunningCopyTitle, ref));
