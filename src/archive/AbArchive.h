@@ -193,6 +193,7 @@ private:
     mutable std::unordered_map<std::string, int> nameIndex_;
     mutable bool indexValid_ = false;
     std::string lastSafeDir_;
+    bool lastSafeDirCreated_ = false;                     // lastSafeDir_ was made by this extraction
     std::unique_ptr<TAbCoders, TAbCodersDeleter> coders_; // kept from item to item
     TAbCoders& Coders();   // the last extraction folder checked for links (within one archive)
     uint64_t dataEnd_ = 0; // where item data must end: the directory's start

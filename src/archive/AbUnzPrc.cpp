@@ -226,9 +226,13 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
                 throw EAbNoSuchDirectory();
             return;
         }
-        if (!dirKnown && !IsFolder(targetDir)) {
-            if (!(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
-            ForceDirs(targetDir);
+        if (!dirKnown) {
+            lastSafeDirCreated_ = false;
+            if (!IsFolder(targetDir)) {
+                if (!(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
+                ForceDirs(targetDir);
+                lastSafeDirCreated_ = true; // made here: nothing in it but what we write
+            }
         }
         lastSafeDir_ = targetDir;
         if (Exists(target) && S->OnConfirmOverwrite) {
@@ -244,7 +248,7 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
             }
         }
         // An existing link at the target is replaced, never written through.
-        if (Plat::IsSymbolicLink(target)) {
+        if (!lastSafeDirCreated_ && Plat::IsSymbolicLink(target)) {
             Plat::WinError err = Plat::DeleteFile(target);
             if (err) throw EAbFCreateError(err, target);
         }
@@ -264,6 +268,7 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
 void TAbZipArchive::ExtractMatching(const std::string& mask) {
     if (status_ == asInvalid) throw EAbNoArchive();
     lastSafeDir_.clear();
+    lastSafeDirCreated_ = false;
     std::vector<TAbZipItem*> todo;
     for (auto& item : items_)
         if (item->Action != aaDelete && AbFileMatch(mask, item->FileName)) todo.push_back(item.get());

@@ -83,7 +83,7 @@ TEST_F(ZipSpan, WritesAcrossBlankDisksAndReadsBack) {
     shelf.disks.push_back(last);
     ASSERT_GE(shelf.disks.size(), 2u);
     for (size_t i = 0; i < labels.size(); ++i) {
-        char want[16];
+        char want[32];
         std::snprintf(want, sizeof want, "PKBACK# %03zu", i + 1);
         EXPECT_EQ(labels[i], want);
     }
