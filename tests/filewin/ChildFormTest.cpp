@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -705,6 +706,51 @@ TEST_F(ChildFormTest, AFileCreatedFromOutsideAppears) {
     // Watching goes on for the next change.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return w->Watch().Watching() && !w->Watch().CurrentLink()->Ended; }, 3000));
+}
+
+TEST_F(ChildFormTest, TwoWindowsOnOneFolderFollowOutsideChanges) {
+    TChildForm second;
+    second.TreeFileList1->SetDirectory("C:\\DATA");
+    second.WatchDirectoryForChanges();
+    namespace fs = std::filesystem;
+    const std::string dir = ws.Host("C:\\DATA");
+    auto has = [](TTreeFileList& list, const std::string& name, uint32_t attrBit = 0) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.EntryName(i) == name) return attrBit == 0 || (list.EntryAttr(i) & attrBit) != 0;
+        return false;
+    };
+    struct TCase {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool(TTreeFileList&)> seen;
+    };
+    const TCase cases[] = {
+        {"touch", [&] { std::ofstream(dir + "/touched.txt") << ""; },
+         [&](TTreeFileList& x) { return has(x, "touched.txt"); }},
+        {"mv", [&] { fs::rename(dir + "/touched.txt", dir + "/moved.txt"); },
+         [&](TTreeFileList& x) { return has(x, "moved.txt") && !has(x, "touched.txt"); }},
+        {"chmod a-w", [&] { fs::permissions(dir + "/moved.txt", fs::perms::all, fs::perm_options::remove); },
+         [&](TTreeFileList& x) { return has(x, "moved.txt", 1); }},
+        {"rm", [&] { fs::remove(dir + "/moved.txt"); },
+         [&](TTreeFileList& x) { return !has(x, "moved.txt"); }},
+    };
+    for (const TCase& c : cases) {
+        c.act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.seen(l()) && c.seen(*second.TreeFileList1); }, 3000))
+            << c.what;
+        // Both watch again, and the late events of this change (a write after a create) are spent,
+        // before the next change: a change made while a window restarts its watcher is not seen.
+        for (TChildForm* x : {w.get(), &second}) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    auto link = x->Watch().CurrentLink();
+                    if (!link || link->Ended) return false;
+                    QTest::qWait(150);
+                    return x->Watch().CurrentLink() == link && !link->Ended;
+                },
+                3000));
+        }
+    }
 }
 
 TEST_F(ChildFormTest, ClosingStopsTheWatcherQuietly) {

@@ -71,6 +71,17 @@ int main(int argc, char** argv) {
     QTest::keyClick(&l, Qt::Key_Return);
     Shot(form, "back-with-dotdot");
 
+    // Into a folder with a double-click, back with the parent button.
+    {
+        const int pictures = RowNamed(l, "pictures");
+        const QPoint at = l.ItemRect(pictures).topLeft() + QPoint(40, l.ItemHeight() / 2);
+        QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, at);
+        Shot(form, "double-click-into-pictures");
+        w->ParentBtn->click();
+        Shot(form, "parent-button");
+    }
+
     // Tree view and back.
     w->TreeViewBtn->click();
     Shot(form, "tree-view");
