@@ -94,6 +94,7 @@ void TMainForm::PublishPolicy() {
     RunPanel->setVisible(Policy.AllowRun);
     SearchPanel->setVisible(Policy.AllowSearch);
     SetupPanel->setVisible(Policy.AllowSetup);
+    FormatMenu->menuAction()->setVisible(Policy.AllowFormat);
     TFileWindowHost& host = FileWindowHost();
     host.AllowHidden = Policy.AllowHidden;
     host.AllowPopup = Policy.AllowPopup;

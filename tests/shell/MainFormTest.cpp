@@ -249,6 +249,27 @@ TEST_F(MainFormTest, ShutdownClosesEditorsAndSearchesThenSaves) {
     EXPECT_EQ(log, (std::vector<std::string>{"load", "close E1", "close S1", "save"}));
 }
 
+TEST_F(MainFormTest, LoadedPolicyHidesToolbarPanelsAndMenus) {
+    struct TPolicyStore : TSettingsStore {
+        void LoadSettings(TMainForm& f) override {
+            f.Policy.AllowRun = false;
+            f.Policy.AllowFormat = false;
+            f.Policy.AllowHidden = false;
+        }
+        void SaveSettings(TMainForm&) override {}
+    } store;
+    form->SetSettingsStore(&store);
+    form->show();
+    EXPECT_TRUE(form->RunPanel->isHidden());
+    EXPECT_FALSE(form->NewPanel->isHidden());
+    EXPECT_FALSE(form->FormatMenu->menuAction()->isVisible());
+    EXPECT_FALSE(FileWindowHost().AllowHidden);
+    TChildForm* w = form->newBtnClick();
+    EXPECT_FALSE(w->TreeFileList1->ShowSystemFiles());
+    form->Policy = TAccessPolicy{};
+    form->PublishPolicy();
+}
+
 TEST_F(MainFormTest, RefusedStartupPasswordShutsDown) {
     std::vector<std::string> log;
     TRecordingStore store(&log);
