@@ -192,8 +192,8 @@ private:
     // Stored names (upper case) to item indexes, for the duplicate checks of big additions.
     mutable std::unordered_map<std::string, int> nameIndex_;
     mutable bool indexValid_ = false;
-    std::string lastSafeDir_;
-    bool lastSafeDirCreated_ = false;                     // lastSafeDir_ was made by this extraction
+    // Folders checked for links during one extraction, and whether the extraction made them.
+    std::unordered_map<std::string, bool> safeDirs_;
     std::unique_ptr<TAbCoders, TAbCodersDeleter> coders_; // kept from item to item
     TAbCoders& Coders();   // the last extraction folder checked for links (within one archive)
     uint64_t dataEnd_ = 0; // where item data must end: the directory's start

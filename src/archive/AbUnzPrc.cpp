@@ -215,10 +215,10 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
         const std::string base =
             S->BaseDirectory.empty() ? Plat::GetCurrentDirectory() : Plat::FullWinPath(S->BaseDirectory);
         target = Plat::WinJoin(base, rel);
-        // Items of one folder follow each other: a folder checked once needs no second look.
+        // A folder checked once in this extraction needs no second look (links, existence).
         const std::string targetDir = item->IsDirectory() ? target : Plat::WinParent(target);
-        const bool dirKnown = targetDir == lastSafeDir_;
-        if (!dirKnown) CheckNoLinks(base, rel);
+        auto known = safeDirs_.find(targetDir);
+        if (known == safeDirs_.end()) CheckNoLinks(base, rel);
         if (item->IsDirectory()) {
             if (S->ExtractOptions & eoCreateDirs)
                 ForceDirs(target);
@@ -226,15 +226,17 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
                 throw EAbNoSuchDirectory();
             return;
         }
-        if (!dirKnown) {
-            lastSafeDirCreated_ = false;
+        bool dirIsOurs = false; // made by this extraction: nothing in it but what we write
+        if (known != safeDirs_.end()) {
+            dirIsOurs = known->second;
+        } else {
             if (!IsFolder(targetDir)) {
                 if (!(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
                 ForceDirs(targetDir);
-                lastSafeDirCreated_ = true; // made here: nothing in it but what we write
+                dirIsOurs = true;
             }
+            safeDirs_.emplace(targetDir, dirIsOurs);
         }
-        lastSafeDir_ = targetDir;
         if (Exists(target) && S->OnConfirmOverwrite) {
             bool confirm = true;
             std::string name = target;
@@ -248,7 +250,7 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
             }
         }
         // An existing link at the target is replaced, never written through.
-        if (!lastSafeDirCreated_ && Plat::IsSymbolicLink(target)) {
+        if (!dirIsOurs && Plat::IsSymbolicLink(target)) {
             Plat::WinError err = Plat::DeleteFile(target);
             if (err) throw EAbFCreateError(err, target);
         }
@@ -267,8 +269,7 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
 
 void TAbZipArchive::ExtractMatching(const std::string& mask) {
     if (status_ == asInvalid) throw EAbNoArchive();
-    lastSafeDir_.clear();
-    lastSafeDirCreated_ = false;
+    safeDirs_.clear();
     std::vector<TAbZipItem*> todo;
     for (auto& item : items_)
         if (item->Action != aaDelete && AbFileMatch(mask, item->FileName)) todo.push_back(item.get());
