@@ -237,7 +237,7 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
             }
             safeDirs_.emplace(targetDir, dirIsOurs);
         }
-        if (Exists(target) && S->OnConfirmOverwrite) {
+        if (S->OnConfirmOverwrite && Exists(target)) {
             bool confirm = true;
             std::string name = target;
             S->OnConfirmOverwrite(name, confirm);
