@@ -1,7 +1,6 @@
 // The directory change watcher and its owner protocol.
 #include "FileChange.h"
 
-#include "ChangeNotify.h"
 #include "Find.h"
 #include "listcore/FileListModel.h"
 
@@ -15,6 +14,11 @@ namespace {
 constexpr uint32_t kFilter = Plat::fnChangeFileName | Plat::fnChangeDirName | Plat::fnChangeAttributes |
                              Plat::fnChangeSize | Plat::fnChangeLastWrite;
 constexpr int kStopCheckMs = 10;
+// One change on disk often comes as a short burst of events (a file created, written and closed):
+// the burst is folded into one re-read, taken once the folder has been quiet this long, but never
+// later than kSettleMaxMs after the first event.
+constexpr int kSettleQuietMs = 20;
+constexpr int kSettleMaxMs = 250;
 
 bool FolderExists(const std::string& dir) {
     uint32_t attr = 0;
@@ -26,6 +30,7 @@ void TFileChangeLink::RequestStop() {
     std::lock_guard lock(mutex_);
     stopRequested_ = true;
     receiver_ = nullptr;
+    handle_.reset();
 }
 
 bool TFileChangeLink::Post(std::function<void()> work) {
@@ -34,12 +39,31 @@ bool TFileChangeLink::Post(std::function<void()> work) {
     return QMetaObject::invokeMethod(receiver_, std::move(work), Qt::QueuedConnection);
 }
 
+void TFileChangeLink::EndAfterChange(TChangeHandle handle, std::function<void()> onTerminate) {
+    std::lock_guard lock(mutex_);
+    if (stopRequested_ || !receiver_) return;
+    handle_ = std::move(handle);
+    if (onTerminate) QMetaObject::invokeMethod(receiver_, std::move(onTerminate), Qt::QueuedConnection);
+}
+
+TChangeHandle TFileChangeLink::TakeHandle() {
+    std::lock_guard lock(mutex_);
+    return std::move(handle_);
+}
+
 std::shared_ptr<TFileChangeLink> TFileChangeThread::Start(const std::string& watchDir, TFileListModel* list,
-                                                          QObject* context, std::function<void()> onTerminate) {
+                                                          QObject* context, std::function<void()> onTerminate,
+                                                          TChangeHandle reuse) {
     auto link = std::make_shared<TFileChangeLink>(context);
+    TChangeHandle handle = std::move(reuse);
+    if (handle) {
+        handle->Rearm(); // changes since the last wait are still queued in it
+    } else {
+        handle = std::make_shared<Plat::TChangeNotification>();
+        if (handle->Open(watchDir, kFilter) != Plat::kErrSuccess) link->Failed = true;
+    }
     // Every field is set before the thread runs; the thread owns the object from here on.
-    auto* thread = new TFileChangeThread(watchDir, list, std::move(onTerminate), link);
-    if (thread->ChangeHandle.Open(thread->WatchDir, kFilter) != Plat::kErrSuccess) link->Failed = true;
+    auto* thread = new TFileChangeThread(watchDir, std::move(handle), list, std::move(onTerminate), link);
     std::thread([thread] {
         thread->Execute();
         delete thread;
@@ -47,30 +71,44 @@ std::shared_ptr<TFileChangeLink> TFileChangeThread::Start(const std::string& wat
     return link;
 }
 
-TFileChangeThread::TFileChangeThread(std::string watchDir, TFileListModel* list,
+TFileChangeThread::TFileChangeThread(std::string watchDir, TChangeHandle handle, TFileListModel* list,
                                      std::function<void()> onTerminate, std::shared_ptr<TFileChangeLink> link)
-    : WatchDir(std::move(watchDir)), List(list), OnTerminate(std::move(onTerminate)), Link(std::move(link)) {}
+    : WatchDir(std::move(watchDir)), ChangeHandle(std::move(handle)), List(list), OnTerminate(std::move(onTerminate)),
+      Link(std::move(link)) {}
 
 void TFileChangeThread::Execute() {
-    bool stopped = false;
+    Plat::TWaitResult r = Plat::TWaitResult::Failed;
     if (!Link->Failed) {
         for (;;) {
-            Plat::TWaitResult r = ChangeHandle.Wait(kStopCheckMs);
+            r = ChangeHandle->Wait(kStopCheckMs);
             if (Link->StopRequested()) {
-                stopped = true;
-                break;
+                Link->Ended = true;
+                return; // quietly: no end notification
             }
-            if (r == Plat::TWaitResult::TimedOut) continue;
-            if (r == Plat::TWaitResult::Signalled && List) {
-                TFileListModel* list = List;
-                Link->Post([list] { list->TreeView() ? list->RebuildTree() : list->ReloadList(); });
-            }
-            if (r == Plat::TWaitResult::Failed) Link->Failed = true;
-            break;
+            if (r != Plat::TWaitResult::TimedOut) break;
         }
     }
-    ChangeHandle.Close();
-    if (!stopped && OnTerminate) Link->Post(OnTerminate);
+    if (r == Plat::TWaitResult::Signalled) {
+        for (int waited = 0; waited < kSettleMaxMs; waited += kSettleQuietMs) {
+            ChangeHandle->Rearm();
+            Plat::TWaitResult more = ChangeHandle->Wait(kSettleQuietMs);
+            if (Link->StopRequested()) {
+                Link->Ended = true;
+                return;
+            }
+            if (more != Plat::TWaitResult::Signalled) break;
+        }
+        if (List) {
+            TFileListModel* list = List;
+            Link->Post([list] { list->TreeView() ? list->RebuildTree() : list->ReloadList(); });
+        }
+        // From here on this thread leaves the notification alone: the next watcher may take it.
+        Link->EndAfterChange(std::move(ChangeHandle), OnTerminate);
+    } else {
+        Link->Failed = true;
+        ChangeHandle.reset();
+        if (OnTerminate) Link->Post(OnTerminate);
+    }
     Link->Ended = true;
 }
 
@@ -83,16 +121,22 @@ void TDirectoryWatch::Stop() {
     link_.reset();
 }
 
-void TDirectoryWatch::WatchDirectoryForChanges() {
+void TDirectoryWatch::WatchDirectoryForChanges() { StartWatcher(nullptr); }
+
+void TDirectoryWatch::StartWatcher(TChangeHandle reuse) {
     Stop();
     if (!list_ || list_->Directory().empty()) return;
+    watchedDir_ = list_->Directory();
     // The end notification is queued to this thread, so `mine` is set before it can run; a watcher
     // that is no longer the current one (stopped after it had already fired) is ignored.
     auto mine = std::make_shared<const TFileChangeLink*>(nullptr);
     std::weak_ptr<bool> alive = alive_;
-    link_ = TFileChangeThread::Start(list_->Directory(), list_, context_, [this, alive, mine] {
-        if (!alive.expired() && link_.get() == *mine) ThreadDone();
-    });
+    link_ = TFileChangeThread::Start(
+        watchedDir_, list_, context_,
+        [this, alive, mine] {
+            if (!alive.expired() && link_.get() == *mine) ThreadDone();
+        },
+        std::move(reuse));
     *mine = link_.get();
 }
 
@@ -100,16 +144,18 @@ void TDirectoryWatch::ThreadDone() {
     std::shared_ptr<TFileChangeLink> ended = link_;
     if (!list_ || list_->Directory().empty()) return;
     const std::string dir = list_->Directory();
-    bool failed = ended && ended->Failed;
     if (!FolderExists(dir)) {
         Stop();
         return;
     }
-    if (failed) {
+    if (ended && ended->Failed) {
         // Exists but cannot be watched: no restart after every failure; the window simply does
         // not follow the disk here until its owner asks for a watch again (navigation, a re-read).
         Stop();
         return;
     }
-    WatchDirectoryForChanges();
+    // The same folder keeps its notification (nothing changed in between is lost); a list that
+    // moved elsewhere while re-reading gets a fresh one on its new folder.
+    TChangeHandle handle = ended ? ended->TakeHandle() : nullptr;
+    StartWatcher(dir == watchedDir_ ? std::move(handle) : nullptr);
 }

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -21,7 +23,12 @@ public:
         ++reads;
         return !holdFolder;
     }
+    void ListChanged() override {
+        // Runs once, right after the first re-read that the watcher asked for.
+        if (afterRead && reads > 0) std::exchange(afterRead, nullptr)();
+    }
     mutable int reads = 0;
+    std::function<void()> afterRead;
     bool holdFolder = false; // counts reads but skips them, so the list keeps its folder
 };
 
@@ -60,6 +67,18 @@ TEST_F(FileChangeTest, AChangeRereadsOnceAndStartsAFreshWatcher) {
     // And the fresh watcher sees the next change.
     std::ofstream(dir + "/second.txt") << "y";
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads == 2; }, 3000));
+}
+
+TEST_F(FileChangeTest, AChangeRightAfterTheReReadIsNotLost) {
+    // A change made after the re-read but before the next watcher starts is seen by that watcher.
+    TDirectoryWatch watch(&list, &context);
+    watch.WatchDirectoryForChanges();
+    list.afterRead = [&] { std::ofstream(dir + "/two.txt") << "2"; };
+    std::ofstream(dir + "/one.txt") << "1";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads == 2; }, 3000)) << list.reads;
+    bool seen = false;
+    for (int i = 0; i < list.Count(); ++i) seen = seen || list.EntryPath(i).ends_with("two.txt");
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(FileChangeTest, ChangesInsideASubfolderAreNotWatched) {
