@@ -9,7 +9,7 @@ kind=$1
 shift
 case "$kind" in
   thread) dir=build/tsan san="thread"
-          export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ;;
+          export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$top/scripts/tsan.supp" ;;
   address) dir=build/asan san="address;undefined"
            export ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" ;;
   *) echo "usage: sanitize.sh thread|address TARGET..." >&2; exit 2 ;;
