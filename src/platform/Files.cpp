@@ -188,6 +188,7 @@ WinError TFile::Open(const std::string& path, uint32_t access, uint32_t share, T
     int fd = open(r.host.c_str(), flags, 0666);
     if (fd < 0 && writing && errno == EACCES) fd = open(r.host.c_str(), (flags & ~O_RDWR) | O_WRONLY, 0666);
     if (fd < 0) return OpenErrorFromErrno(errno, flags & O_CREAT);
+    if (!exists && (flags & O_CREAT)) NoteNewEntry(r.host);
 
     if (!ClaimSharing(fd, access, share)) {
         close(fd);
@@ -411,12 +412,17 @@ WinError MoveFile(const std::string& from, const std::string& to) {
         if (bytes > room) return kErrDiskFull;
     }
 
-    if (renameat2(AT_FDCWD, src.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    if (renameat2(AT_FDCWD, src.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        NoteNewEntry(target);
         return kErrSuccess;
+    }
     int err = errno;
     if (err == EINVAL || err == ENOSYS) {
         // A file system without the no-replace rename: the check above has to do.
-        if (rename(src.host.c_str(), target.c_str()) == 0) return kErrSuccess;
+        if (rename(src.host.c_str(), target.c_str()) == 0) {
+            NoteNewEntry(target);
+            return kErrSuccess;
+        }
         err = errno;
     }
     if (err == EEXIST) return dir ? kErrAlreadyExists : kErrFileExists;
@@ -495,6 +501,7 @@ WinError CopyFile(const std::string& from, const std::string& to, bool failIfExi
         unlink(tmpHost.c_str());
         return e;
     }
+    NoteNewEntry(dst.host);
     return kErrSuccess;
 }
 
@@ -506,6 +513,7 @@ WinError CreateDirectory(const std::string& path) {
     if (FolderIsReadOnly(HostParent(r.host))) return kErrAccessDenied;
     if (mkdir(r.host.c_str(), 0777) != 0)
         return errno == EEXIST ? kErrAlreadyExists : WinErrorFromErrno(errno);
+    NoteNewEntry(r.host);
     return kErrSuccess;
 }
 

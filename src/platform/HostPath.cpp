@@ -4,7 +4,10 @@
 #include "Drives.h"
 #include "WinPath.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <list>
+#include <unordered_map>
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -27,19 +30,57 @@ bool Exists(const std::string& host) {
     return lstat(host.c_str(), &st) == 0;
 }
 
+// Case-insensitive lookups scan a folder, and creating many files in a big folder would scan it once
+// per file. So the last few folders scanned are kept with their names upper-cased, stamped with the
+// folder's modification time: a folder changed by anyone else has a new time and is scanned again,
+// and the entries this process creates are added as it goes (NoteNewEntry).
+struct TFolderNames {
+    std::string dir;
+    timespec mtime{};
+    std::unordered_map<std::string, std::string> byUpper; // upper-cased name -> name on the disk
+};
+constexpr size_t kFolderCacheSize = 4;
+std::mutex gNamesMutex;
+std::list<TFolderNames> gNames; // most recently used first
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 // The entry of directory `dir` whose name equals `name` without case, or empty.
 std::string FindNoCase(const std::string& dir, const std::string& name) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return {};
-    std::string found;
-    while (dirent* e = readdir(d)) {
-        if (SameName(e->d_name, name) && std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") {
-            found = e->d_name;
-            break;
+    const std::string upper = UpperCase(name);
+    std::lock_guard lock(gNamesMutex);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat st {};
+        if (stat(dir.c_str(), &st) != 0) return {};
+        auto it = std::find_if(gNames.begin(), gNames.end(), [&](const TFolderNames& f) { return f.dir == dir; });
+        if (it == gNames.end() || !SameTime(it->mtime, st.st_mtim)) {
+            TFolderNames fresh;
+            fresh.dir = dir;
+            fresh.mtime = st.st_mtim;
+            DIR* d = opendir(dir.c_str());
+            if (!d) return {};
+            while (dirent* e = readdir(d)) {
+                std::string_view n(e->d_name);
+                if (n != "." && n != "..") fresh.byUpper.emplace(UpperCase(n), std::string(n));
+            }
+            closedir(d);
+            if (it != gNames.end()) gNames.erase(it);
+            gNames.push_front(std::move(fresh));
+            if (gNames.size() > kFolderCacheSize) gNames.pop_back();
+        } else if (it != gNames.begin()) {
+            gNames.splice(gNames.begin(), gNames, it);
         }
+        TFolderNames& names = gNames.front();
+        auto found = names.byUpper.find(upper);
+        if (found == names.byUpper.end()) return {};
+        // An entry this process removed since may still be listed: trust only what is there, and
+        // read the folder again when it is gone.
+        struct stat entry {};
+        std::string path = dir == "/" ? "/" + found->second : dir + "/" + found->second;
+        if (lstat(path.c_str(), &entry) == 0) return found->second;
+        gNames.pop_front();
     }
-    closedir(d);
-    return found;
+    return {};
 }
 
 std::string HostJoin(const std::string& dir, const std::string& name) {
@@ -142,6 +183,21 @@ TResolved Resolve(std::string_view winPath, bool allowWildcards) {
     r.host = host;
     r.exists = r.parentExists && Exists(host);
     return r;
+}
+
+void NoteNewEntry(const std::string& hostPath) {
+    size_t cut = hostPath.find_last_of('/');
+    if (cut == std::string::npos) return;
+    std::string dir = cut == 0 ? "/" : hostPath.substr(0, cut);
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) return;
+    std::lock_guard lock(gNamesMutex);
+    for (TFolderNames& f : gNames) {
+        if (f.dir != dir) continue;
+        std::string name = hostPath.substr(cut + 1);
+        f.byUpper.emplace(UpperCase(name), name);
+        f.mtime = st.st_mtim;
+    }
 }
 
 WinError ResolveExisting(std::string_view winPath, TResolved& r) {

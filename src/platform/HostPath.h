@@ -35,6 +35,10 @@ std::string FullWinPath(std::string_view path);
 // "*" and "?" (it is then kept as written and never matched against the disk).
 TResolved Resolve(std::string_view winPath, bool allowWildcards = false);
 
+// For the platform's own file code: a new entry at `hostPath` was made by this process, so the
+// folder's cached names (kept for case-insensitive lookups) stay valid.
+void NoteNewEntry(const std::string& hostPath);
+
 // Resolves a path that must exist: 2 when its last component is missing, 3 when a folder on the
 // way is (or the other errors of Resolve).
 WinError ResolveExisting(std::string_view winPath, TResolved& r);

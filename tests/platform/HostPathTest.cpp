@@ -1,5 +1,8 @@
 #include "HostPath.h"
 
+#include "Files.h"
+#include <filesystem>
+
 #include "Workspace.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +60,26 @@ TEST_F(WorkspaceTest, CurrentDirectoryCompletesRelativePaths) {
     EXPECT_EQ(SetCurrentDirectory("C:\\Missing\\Sub"), kErrPathNotFound);
     EXPECT_EQ(SetCurrentDirectory("C:\\Work\\f.txt"), kErrDirectory);
     EXPECT_EQ(GetCurrentDirectory(), "C:\\work");
+}
+
+TEST_F(WorkspaceTest, LookupsWithoutCaseFollowChangesMadeElsewhere) {
+    // Names are looked up without case through a cache of the folder's names; whatever changes the
+    // folder, this process or another, the lookup must see the folder as it is now.
+    std::string dir = ws.MakeDir("C:\\Many");
+    for (int i = 0; i < 50; ++i) ws.MakeFile("C:\\Many\\File" + std::to_string(i) + ".txt");
+    EXPECT_EQ(Resolve("C:\\MANY\\FILE7.TXT").host, dir + "/File7.txt");
+    // Changed by someone else (the host directly): removed, and a name in another case made.
+    std::filesystem::remove(dir + "/File7.txt");
+    ws.MakeFile("C:\\Many\\FILE7.txt");
+    EXPECT_EQ(Resolve("c:\\many\\file7.TXT").host, dir + "/FILE7.txt");
+    std::filesystem::remove(dir + "/FILE7.txt");
+    EXPECT_FALSE(Resolve("c:\\many\\file7.TXT").exists);
+    // Made by this process through the platform: found at once in any case.
+    Plat::TFile f;
+    ASSERT_EQ(f.Open("C:\\Many\\New One.TXT", Plat::faccWrite, Plat::fshNone, Plat::fcCreateNew), kErrSuccess);
+    f.Close();
+    EXPECT_EQ(Resolve("C:\\MANY\\NEW ONE.txt").host, dir + "/New One.TXT");
+    ASSERT_EQ(Plat::MoveFile("C:\\Many\\New One.TXT", "C:\\Many\\Moved.bin"), kErrSuccess);
+    EXPECT_FALSE(Resolve("C:\\MANY\\NEW ONE.txt").exists);
+    EXPECT_EQ(Resolve("c:\\many\\MOVED.BIN").host, dir + "/Moved.bin");
 }
