@@ -2,6 +2,7 @@
 #include "Main.h"
 #include "ErrorReport.h"
 #include "MessageDialogs.h"
+#include "Password.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     if (BringRunningCopyForward()) return 0;
     QApplication::setApplicationName(QStringLiteral("Brookwyn"));
     TMainForm form;
+    InstallStartupPasswordCheck(form);
     AlertDialog(); // one alert dialog for the whole run
     form.show();
     return QApplication::exec();

@@ -1,0 +1,217 @@
+// The password prompt and its padlock pictures.
+#include "Passdlg.h"
+
+#include "ErrorReport.h"
+#include "FileOps.h"
+#include "Glyphs.h"
+#include "Guard.h"
+#include "Help.h"
+#include "MessageDialogs.h"
+#include "Modal.h"
+#include "ModalResult.h"
+#include "WinPath.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// A brass padlock, 32 by 40: the shackle above a body with a keyhole. An open lock has its shackle
+// lifted out of the body on the right and swung a little aside.
+QPixmap Padlock(bool closed) {
+    QPixmap pm(32, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+
+    // Shackle: a steel arch, its legs going into the body (closed) or the right leg free (open).
+    const qreal lift = closed ? 0 : 7;
+    QPainterPath shackle;
+    shackle.moveTo(8, 21 - lift);
+    shackle.lineTo(8, 12 - lift);
+    shackle.arcTo(QRectF(8, 4 - lift, 16, 16), 180, -180);
+    shackle.lineTo(24, closed ? 21 : 14);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(70, 70, 80), 4.6, Qt::SolidLine, Qt::FlatCap));
+    p.drawPath(shackle);
+    p.setPen(QPen(QColor(200, 205, 215), 2.0, Qt::SolidLine, Qt::FlatCap));
+    p.drawPath(shackle);
+    if (!closed) {
+        // The empty socket of the free leg.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 40, 10));
+        p.drawEllipse(QRectF(21.5, 19, 5, 2.5));
+    }
+
+    // Body: brass, lit from the upper left.
+    QLinearGradient brass(0, 20, 32, 40);
+    brass.setColorAt(0, QColor(255, 226, 120));
+    brass.setColorAt(0.5, QColor(214, 162, 40));
+    brass.setColorAt(1, QColor(140, 96, 16));
+    p.setPen(QPen(QColor(96, 62, 8), 1.2));
+    p.setBrush(brass);
+    p.drawRoundedRect(QRectF(3.5, 20.5, 25, 18), 3, 3);
+
+    // Keyhole.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 25, 5));
+    p.drawEllipse(QRectF(13.5, 25, 5, 5));
+    QPainterPath slot;
+    slot.moveTo(14.5, 28.5);
+    slot.lineTo(17.5, 28.5);
+    slot.lineTo(18.2, 34.5);
+    slot.lineTo(13.8, 34.5);
+    slot.closeSubpath();
+    p.drawPath(slot);
+    return pm;
+}
+
+QLabel* PictureLabel(QWidget* parent, const char* name, const QPixmap& picture) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setPixmap(picture);
+    label->setFixedSize(picture.size());
+    return label;
+}
+
+} // namespace
+
+QPixmap LockOpenPicture() {
+    static const QPixmap picture = Padlock(false);
+    return picture;
+}
+
+QPixmap LockClosedPicture() {
+    static const QPixmap picture = Padlock(true);
+    return picture;
+}
+
+TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("PasswordDlg");
+    setWindowTitle(QStringLiteral("Password Required"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    LockOpen = PictureLabel(this, "LockOpen", LockOpenPicture());
+    LockClosed = PictureLabel(this, "LockClosed", LockClosedPicture());
+    LockClosed->hide();
+    Prompt = new QLabel(QString::fromUtf8(kPasswordPrompt), this);
+    Prompt->setObjectName("Prompt");
+    Prompt->setWordWrap(true);
+    Prompt->setFixedWidth(300);
+    PasswordLabel = new QLabel(QStringLiteral("&Password:"), this);
+    PasswordLabel->setObjectName("PasswordLabel");
+    Password = new QLineEdit(this);
+    Password->setObjectName("Password");
+    Password->setEchoMode(QLineEdit::Password);
+    // Every hidden character shows as "*", whatever the style would draw.
+    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    Password->setMaxLength(255);
+    PasswordLabel->setBuddy(Password);
+
+    OKBtn = new QPushButton(GlyphOk(), QStringLiteral("OK"), this);
+    CancelBtn = new QPushButton(GlyphCancel(), QStringLiteral("Cancel"), this);
+    HelpButton = new QPushButton(GlyphHelp(), QStringLiteral("&Help"), this);
+    OKBtn->setObjectName("OKBtn");
+    CancelBtn->setObjectName("CancelBtn");
+    HelpButton->setObjectName("HelpButton");
+    for (QPushButton* b : {OKBtn, CancelBtn, HelpButton}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(80);
+    }
+    OKBtn->setDefault(true);
+    OKBtn->setEnabled(false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 12);
+    column->setSpacing(8);
+    auto* top = new QGridLayout;
+    top->setHorizontalSpacing(12);
+    // Both pictures share one place; one of them is shown at a time.
+    top->addWidget(LockOpen, 0, 0, 2, 1, Qt::AlignTop);
+    top->addWidget(LockClosed, 0, 0, 2, 1, Qt::AlignTop);
+    top->addWidget(Prompt, 0, 1);
+    auto* field = new QHBoxLayout;
+    field->addWidget(PasswordLabel);
+    field->addWidget(Password, 1);
+    top->addLayout(field, 1, 1);
+    column->addLayout(top);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch();
+    row->addWidget(OKBtn);
+    row->addWidget(CancelBtn);
+    row->addWidget(HelpButton);
+    column->addLayout(row);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Password, &QLineEdit::textChanged, this,
+            [this](const QString& text) { OKBtn->setEnabled(!text.isEmpty()); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { GuardHandler([this] { OKBtnClick(); }); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(224); });
+    Password->setFocus();
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TPasswordDlg::SetPrompt(const std::string& text) {
+    Prompt->setText(MessageText(text));
+    adjustSize();
+}
+
+std::string TPasswordDlg::Entry() const {
+    return Password->text().toStdString();
+}
+
+void TPasswordDlg::OKBtnClick() {
+    if (Password->text().isEmpty()) return;
+    if (AcceptAnyEntry) {
+        done(mrOk);
+        return;
+    }
+    if (Plat::UpperCase(Entry()) != Plat::UpperCase(Expected)) {
+        ShowAlert("Whoops!", "That's not the correct password!");
+        done(mrCancel);
+        return;
+    }
+    LockOpen->hide();
+    LockClosed->show();
+    repaint();
+    Delay(400);
+    done(mrOk);
+}
+
+bool AskPassword(const std::string& expected) {
+    try {
+        TPasswordDlg dialog;
+        dialog.Expected = expected;
+        return ExecModal(dialog) == mrOk;
+    } catch (...) {
+        ShowErrorReport(std::current_exception());
+        return false;
+    }
+}
+
+bool AskPasswordEntry(const std::string& prompt, std::string& entry) {
+    try {
+        TPasswordDlg dialog;
+        dialog.AcceptAnyEntry = true;
+        dialog.SetPrompt(prompt);
+        if (ExecModal(dialog) != mrOk) return false;
+        entry = dialog.Entry();
+        return true;
+    } catch (...) {
+        ShowErrorReport(std::current_exception());
+        return false;
+    }
+}
