@@ -13,7 +13,9 @@ namespace {
 // File name, folder name, attributes, size and last write of the folder's direct entries.
 constexpr uint32_t kFilter = Plat::fnChangeFileName | Plat::fnChangeDirName | Plat::fnChangeAttributes |
                              Plat::fnChangeSize | Plat::fnChangeLastWrite;
-constexpr int kStopCheckMs = 10;
+// The thread sleeps in its wait until a change comes or its stop request wakes it; the time-out is
+// only a safety net, so an idle watcher costs no processor time.
+constexpr int kStopCheckMs = 1000;
 // One change on disk often comes as a short burst of events (a file created, written and closed):
 // the burst is folded into one re-read, taken once the folder has been quiet this long, but never
 // later than kSettleMaxMs after the first event.
@@ -31,6 +33,7 @@ void TFileChangeLink::RequestStop() {
     stopRequested_ = true;
     receiver_ = nullptr;
     handle_.reset();
+    if (watching_) watching_->Cancel();
 }
 
 bool TFileChangeLink::Post(std::function<void()> work) {
@@ -54,14 +57,17 @@ TChangeHandle TFileChangeLink::TakeHandle() {
 std::shared_ptr<TFileChangeLink> TFileChangeThread::Start(const std::string& watchDir, TFileListModel* list,
                                                           QObject* context, std::function<void()> onTerminate,
                                                           TChangeHandle reuse) {
-    auto link = std::make_shared<TFileChangeLink>(context);
     TChangeHandle handle = std::move(reuse);
+    bool failed = false;
     if (handle) {
         handle->Rearm(); // changes since the last wait are still queued in it
+        handle->ResetCancel();
     } else {
         handle = std::make_shared<Plat::TChangeNotification>();
-        if (handle->Open(watchDir, kFilter) != Plat::kErrSuccess) link->Failed = true;
+        failed = handle->Open(watchDir, kFilter) != Plat::kErrSuccess;
     }
+    auto link = std::make_shared<TFileChangeLink>(context, handle);
+    link->Failed = failed;
     // Every field is set before the thread runs; the thread owns the object from here on.
     auto* thread = new TFileChangeThread(watchDir, std::move(handle), list, std::move(onTerminate), link);
     std::thread([thread] {

@@ -13,8 +13,9 @@
 // opens a fresh notification, so the program's own changes cause no second re-read.
 //
 // Lifetime: a TFileChangeThread frees itself when it ends. Its owner never holds the thread itself,
-// only a TFileChangeLink shared with it: asking it to stop is setting the link's flag, which the
-// thread reads at least every 10 ms, and the owner can drop the link at once; a stopped watcher ends
+// only a TFileChangeLink shared with it: asking it to stop is setting the link's flag and waking the
+// thread's wait, so it ends at once (and it looks at the flag at least once a second regardless);
+// the owner can drop the link at once; a stopped watcher ends
 // quietly (no end notification) and nothing ever touches a freed thread.
 //
 // The watcher never touches the list nor any window: the re-read and the end notification are
@@ -41,7 +42,7 @@ using TChangeHandle = std::shared_ptr<Plat::TChangeNotification>;
 // What owner and watcher share.
 class TFileChangeLink {
 public:
-    explicit TFileChangeLink(QObject* receiver) : receiver_(receiver) {}
+    TFileChangeLink(QObject* receiver, TChangeHandle watching) : receiver_(receiver), watching_(std::move(watching)) {}
 
     // The owner's stop request: the thread ends quietly, and nothing more is posted.
     void RequestStop();
@@ -61,6 +62,7 @@ private:
     std::mutex mutex_;
     QObject* receiver_; // guarded by mutex_; null once stopped
     TChangeHandle handle_; // guarded by mutex_
+    TChangeHandle watching_; // the notification the thread waits on (woken by RequestStop)
     std::atomic<bool> stopRequested_{false};
 };
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,11 @@ WinError TChangeNotification::Open(const std::string& path, uint32_t filter) {
         Close();
         return err;
     }
+    cancelFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (cancelFd_ < 0) {
+        Close();
+        return kErrTooManyOpenFiles;
+    }
     signalled_ = gone_ = false;
     return kErrSuccess;
 }
@@ -44,10 +50,10 @@ WinError TChangeNotification::Open(const std::string& path, uint32_t filter) {
 TWaitResult TChangeNotification::Wait(int milliseconds) {
     if (fd_ < 0 || gone_) return TWaitResult::Failed;
     if (signalled_) return TWaitResult::Signalled;
-    pollfd p{fd_, POLLIN, 0};
-    int n = poll(&p, 1, milliseconds);
+    pollfd p[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
+    int n = poll(p, 2, milliseconds);
     if (n < 0) return errno == EINTR ? TWaitResult::TimedOut : TWaitResult::Failed;
-    if (n == 0) return TWaitResult::TimedOut;
+    if (n == 0 || !(p[0].revents & POLLIN)) return TWaitResult::TimedOut;
 
     // Drain the queue: any event signals; the folder's own removal also ends the watch.
     alignas(inotify_event) char buf[4096];
@@ -66,9 +72,22 @@ TWaitResult TChangeNotification::Wait(int milliseconds) {
 
 void TChangeNotification::Rearm() { signalled_ = false; }
 
+void TChangeNotification::Cancel() {
+    if (cancelFd_ < 0) return;
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(cancelFd_, &one, sizeof one);
+}
+
+void TChangeNotification::ResetCancel() {
+    if (cancelFd_ < 0) return;
+    uint64_t value = 0;
+    [[maybe_unused]] ssize_t n = read(cancelFd_, &value, sizeof value);
+}
+
 void TChangeNotification::Close() {
     if (fd_ >= 0) close(fd_);
-    fd_ = watch_ = -1;
+    if (cancelFd_ >= 0) close(cancelFd_);
+    fd_ = cancelFd_ = watch_ = -1;
     signalled_ = gone_ = false;
 }
 

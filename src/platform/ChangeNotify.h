@@ -4,7 +4,8 @@
 // FindCloseChangeNotification, for one folder and its direct entries (subfolders' contents are
 // not watched). On Linux it is built on inotify: the creation, deletion and renaming of entries
 // (also moves in and out), attribute changes, writes, and the folder itself being deleted or moved
-// all signal the handle.
+// all signal the handle. A waiter can be woken from another thread (Cancel), so a thread that waits
+// for changes needs no short time-outs to notice that it should stop.
 #pragma once
 
 #include "WinError.h"
@@ -41,10 +42,15 @@ public:
     TWaitResult Wait(int milliseconds);
     // Clears the signal so that the next change signals again (FindNextChangeNotification).
     void Rearm();
+    // Ends a Wait in progress (or the next one) at once, as a time-out; safe from another thread.
+    // It stays in force until ResetCancel, so a waiter never sleeps through it.
+    void Cancel();
+    void ResetCancel();
     void Close();
 
 private:
     int fd_ = -1;
+    int cancelFd_ = -1; // an eventfd that Cancel signals
     int watch_ = -1;
     bool signalled_ = false;
     bool gone_ = false; // the folder itself was deleted or moved

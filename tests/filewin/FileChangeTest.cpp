@@ -123,7 +123,7 @@ TEST_F(FileChangeTest, AStoppedWatcherEndsQuicklyAndQuietly) {
     link->RequestStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->Ended.load(); }, 1000));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    // The thread checks its stop flag every 10 ms; allow for a busy machine.
+    // A stop request wakes the thread at once; allow for a busy machine.
     EXPECT_LT(ms, 500);
     std::ofstream(dir + "/after.txt") << "x";
     Settle();

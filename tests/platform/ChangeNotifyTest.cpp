@@ -6,6 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <chrono>
+#include <thread>
 
 using namespace Plat;
 namespace fs = std::filesystem;
@@ -66,4 +68,23 @@ TEST_F(WorkspaceTest, ChangeNotificationRefusesWhatIsNoFolder) {
     EXPECT_EQ(n.Open("Q:\\", kAll), kErrPathNotFound);
     EXPECT_FALSE(n.IsOpen());
     EXPECT_EQ(n.Wait(0), TWaitResult::Failed);
+}
+
+TEST_F(WorkspaceTest, ChangeNotificationWaitCanBeCancelledFromAnotherThread) {
+    ws.MakeDir("C:\\Quiet");
+    TChangeNotification n;
+    ASSERT_EQ(n.Open("C:\\Quiet", kAll), kErrSuccess);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        n.Cancel();
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(n.Wait(10000), TWaitResult::TimedOut);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_EQ(n.Wait(10000), TWaitResult::TimedOut); // stays cancelled...
+    n.ResetCancel();
+    EXPECT_EQ(n.Wait(20), TWaitResult::TimedOut); // ...until reset: a real wait again
+    std::ofstream(ws.Host("C:\\Quiet") + "/x") << "x";
+    EXPECT_EQ(n.Wait(2000), TWaitResult::Signalled);
 }
