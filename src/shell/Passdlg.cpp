@@ -32,13 +32,14 @@ QPixmap Padlock(bool closed) {
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    // Shackle: a steel arch, its legs going into the body (closed) or the right leg free (open).
-    const qreal lift = closed ? 0 : 7;
+    // Shackle: a steel arch whose left leg always goes into the body; the right leg goes in too when
+    // closed, and ends in the air when the shackle is lifted.
+    const qreal lift = closed ? 0 : 6;
     QPainterPath shackle;
-    shackle.moveTo(8, 21 - lift);
-    shackle.lineTo(8, 12 - lift);
-    shackle.arcTo(QRectF(8, 4 - lift, 16, 16), 180, -180);
-    shackle.lineTo(24, closed ? 21 : 14);
+    shackle.moveTo(8, 21);
+    shackle.lineTo(8, 15 - lift);
+    shackle.arcTo(QRectF(8, 8 - lift, 16, 14), 180, -180);
+    shackle.lineTo(24, closed ? 21 : 17 - lift);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(70, 70, 80), 4.6, Qt::SolidLine, Qt::FlatCap));
     p.drawPath(shackle);
@@ -48,7 +49,7 @@ QPixmap Padlock(bool closed) {
         // The empty socket of the free leg.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(60, 40, 10));
-        p.drawEllipse(QRectF(21.5, 19, 5, 2.5));
+        p.drawEllipse(QRectF(21.5, 19.5, 5, 2.5));
     }
 
     // Body: brass, lit from the upper left.
