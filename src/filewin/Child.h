@@ -88,6 +88,9 @@ public:
     // Sets the detail set, shows the header unless it is name only, sizes its sections.
     void ApplyFileDetails(TTreeFileDetails details);
     bool PreviewVisible() const;
+    // The list-pane width kept for when the preview pane is shown again.
+    int OldViewerPos() const { return listPaneWidth_; }
+    void SetOldViewerPos(int width) { listPaneWidth_ = width; }
 
     // ---- handlers ----
     void TreeFileList1DblClick();

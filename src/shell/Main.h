@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Child.h"
+#include "Config.h"
 #include "DdeClient.h"
 #include "Policy.h"
 
@@ -75,7 +76,8 @@ public:
     TAccessPolicy Policy;
     std::array<bool, 26> BarredDrives{};              // never set by the program; passed to the selectors
     std::array<bool, 26> DriveAccess{};               // true: the drive may be used
-    std::vector<std::unique_ptr<QWidget>> DrawerList; // drawer buttons, back-most first
+    TMainSettings Settings;                           // the store's settings of the commands
+    std::vector<TDrawer> DrawerList;                  // drawers, back-most first
     std::array<QCursor, 4> Cursors;                   // 1 HandOpen, 2 HandPoint, 3 HandDrag
     bool FirstShowing() const { return firstShowing_; }
 

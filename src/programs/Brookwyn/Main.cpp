@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     if (BringRunningCopyForward()) return 0;
     QApplication::setApplicationName(QStringLiteral("Brookwyn"));
     TMainForm form;
+    form.SetSettingsStore(&RegistrySettingsStore()); // every setting: read at first showing, written at exit
     InstallStartupPasswordCheck(form);
     AlertDialog(); // one alert dialog for the whole run
     form.show();
