@@ -18,5 +18,8 @@ int main(int argc, char** argv) {
     InstallStartupPasswordCheck(form);
     AlertDialog(); // one alert dialog for the whole run
     form.show();
+    // A refused start-up password closes the window while it is first shown, before the event loop
+    // runs to notice the last window going: the run ends here.
+    if (!form.isVisible()) return 0;
     return QApplication::exec();
 }
