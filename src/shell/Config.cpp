@@ -479,6 +479,46 @@ void TRegistryStore::SaveSettings(TMainForm& form) {
 
 } // namespace
 
+// ---------------------------------------------------------------- single values
+
+namespace {
+
+TSectionReader ReadSection(const std::string& section) {
+    Plat::TRegKey maker;
+    if (Plat::RegRoot(Plat::hkCurrentUser).OpenKey(kMakerKey, maker) != Plat::kErrSuccess) return {};
+    return OpenSection(maker, section);
+}
+
+TSectionWriter WriteSection(const std::string& section) {
+    return CreateSection(Plat::RegRoot(Plat::hkCurrentUser), std::string(kMakerKey) + "\\" + section);
+}
+
+} // namespace
+
+std::string ReadConfigString(const std::string& section, const std::string& name, const std::string& def) {
+    return ReadSection(section).String(name, def);
+}
+
+int ReadConfigInteger(const std::string& section, const std::string& name, int def) {
+    return ReadSection(section).Integer(name, def);
+}
+
+bool ReadConfigFlag(const std::string& section, const std::string& name, bool def) {
+    return ReadSection(section).Flag(name, def);
+}
+
+void WriteConfigString(const std::string& section, const std::string& name, const std::string& value) {
+    WriteSection(section).String(name, value);
+}
+
+void WriteConfigInteger(const std::string& section, const std::string& name, int value) {
+    WriteSection(section).Integer(name, value);
+}
+
+void WriteConfigFlag(const std::string& section, const std::string& name, bool value) {
+    WriteSection(section).Flag(name, value);
+}
+
 TSettingsStore& RegistrySettingsStore() {
     static TRegistryStore store;
     return store;

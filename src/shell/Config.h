@@ -20,6 +20,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class TSettingsStore;
@@ -96,6 +97,23 @@ int StoredFromColor(const QColor& color);
 
 // Drawers created from the store at most; a larger NumofCabinets is cut to this.
 inline constexpr int kMaxStoredDrawers = 1024;
+
+// A registry call of the store failed (the message names the key or value).
+class ERegistryException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One value of a section below Software\Galdermoor ("Thistlebrook\Dir Browser", "ChildWin"),
+// read or written at once with the store's encodings, for the windows that keep their own
+// sections. Reading never fails (a missing section or value gives the default); writing creates
+// the section and throws ERegistryException when the registry refuses.
+std::string ReadConfigString(const std::string& section, const std::string& name, const std::string& def);
+int ReadConfigInteger(const std::string& section, const std::string& name, int def);
+bool ReadConfigFlag(const std::string& section, const std::string& name, bool def);
+void WriteConfigString(const std::string& section, const std::string& name, const std::string& value);
+void WriteConfigInteger(const std::string& section, const std::string& name, int value);
+void WriteConfigFlag(const std::string& section, const std::string& name, bool value);
 
 // The store over HKEY_CURRENT_USER (one for the program).
 TSettingsStore& RegistrySettingsStore();

@@ -13,12 +13,6 @@ class TMainForm;
 
 namespace ConfigDetail {
 
-// A registry call of the store failed (the message names the key or value).
-class ERegistryException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The values of one section as read at the start of the load. A section that does not exist reads
 // as empty, so every value takes its default.
 class TSectionReader {

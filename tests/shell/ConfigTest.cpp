@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QScreen>
 #include <cstdio>
 #include <fstream>
@@ -151,6 +152,22 @@ TEST(ConfigEncodingTest, IntegersAndColours) {
     EXPECT_EQ(StoredFromColor(QColor(0x12, 0x34, 0x56)), 0x563412);
 }
 
+// Single values of the sections other windows keep, with the same encodings.
+TEST_F(ConfigTest, SingleValuesOfOtherSections) {
+    EXPECT_EQ(ReadConfigInteger("Thistlebrook\\Dir Browser", "FontSize", 9), 9); // no section: the default
+    EXPECT_EQ(ReadConfigString("ChildWin", "Sections", "58 152"), "58 152");
+    WriteConfigString("ChildWin", "Sections", "60,150,80,80,80");
+    WriteConfigInteger("Thistlebrook\\File Viewer", "TabSize", -4);
+    WriteConfigFlag("Thistlebrook\\File Browser", "Preview", true);
+    EXPECT_EQ(Stored("Software\\Galdermoor\\ChildWin", "Sections"), "60,150,80,80,80");
+    EXPECT_EQ(ReadConfigInteger("Thistlebrook\\File Viewer", "tabsize", 0), -4);
+    EXPECT_TRUE(ReadConfigFlag("Thistlebrook\\File Browser", "Preview", false));
+    Store(
+        {{kProduct + "\\File Viewer", "FontSize", "$0C"}, {kProduct + "\\File Viewer", "ExpandTabs", "yes"}});
+    EXPECT_EQ(ReadConfigInteger("Thistlebrook\\File Viewer", "FontSize", 0), 12);
+    EXPECT_FALSE(ReadConfigFlag("Thistlebrook\\File Viewer", "ExpandTabs", false));
+}
+
 // Stored values -> loaded state: the edge cases of the store, one row each on a fresh hive.
 TEST_F(ConfigTest, StoredValuesGiveTheLoadedState) {
     const std::string fileWindowExists = kFileWindow; // a key with no values: not a first run
@@ -223,6 +240,12 @@ TEST_F(ConfigTest, StoredValuesGiveTheLoadedState) {
              second.OpenAtDirectory = false, second.SpecialFolder = 13;
              EXPECT_EQ(Describe(f.DrawerList[1].Record), Describe(second));
          }},
+        {"a huge NumofCabinets is cut to the drawer limit",
+         {{fileWindowExists, "", ""}, {kProduct, "NumofCabinets", "2000000000"}},
+         [](TMainForm& f) { EXPECT_EQ(f.DrawerList.size(), static_cast<size_t>(kMaxStoredDrawers)); }},
+        {"GenericIcon is read",
+         {{kProduct, "GenericIcon", "1"}},
+         [](TMainForm& f) { EXPECT_TRUE(f.TempTree->GenericIcon); }},
         {"TextCase 7 reads as 3",
          {{kProduct, "TextCase", "7"}},
          [](TMainForm& f) { EXPECT_EQ(f.TempTree->TextCase(), tcNone); }},
@@ -442,6 +465,18 @@ TEST_F(ConfigTest, RoundTripKeepsEveryValue) {
     EXPECT_NE(text.str().find("\"FMWindow\"=\"40,30,760,540\""), std::string::npos);
     EXPECT_NE(text.str().find("\"CabinetCaption2\"=\"Drawer, \\\"1\\\"\""), std::string::npos);
     EXPECT_EQ(Stored(kFileWindow, "Win0"), "5,6,330,240,60,61,62,63,64,21,\"*.cpp *.h\",0");
+    EXPECT_EQ(Stored(kProduct, "GenericIcon"), "<missing>"); // read only
+
+    // And the command-line tool lists the section.
+    QProcess tool;
+    tool.start(QString::fromStdString(ProgramDir() + "/thistle"),
+               {QStringLiteral("reg"), QStringLiteral("list"),
+                QStringLiteral("HKEY_CURRENT_USER\\Software\\Galdermoor\\Thistlebrook")});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    const std::string listed = tool.readAllStandardOutput().toStdString();
+    EXPECT_EQ(tool.exitCode(), 0) << listed;
+    EXPECT_NE(listed.find("Cabinet\\"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\"SearchStr\"=\"needle, haystack\""), std::string::npos) << listed;
 }
 
 // With AllowNew off the administrator's saved windows stay as they are; the drawers are rewritten.
