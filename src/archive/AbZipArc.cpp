@@ -113,6 +113,8 @@ void TAbZipArchive::RequestDisk(int diskIndex, bool lastDisk) {
         AbShowDiskMessage(AbStrRes(AbDiskRequest),
                           lastDisk ? AbStrRes(AbLastDiskRequest)
                                    : AbStrResFmt(AbDiskNumRequest, std::to_string(diskIndex + 1)));
+    else
+        abort = true; // nobody can be asked to change the disk: reading on would read the wrong one
     if (abort) throw EAbUserAbort();
     ReopenFile();
     if (!lastDisk) currentDisk_ = diskIndex;

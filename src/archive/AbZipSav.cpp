@@ -298,6 +298,8 @@ void TAbZipArchive::DoSave() {
             S->OnRequestBlankDisk(Sender(), abort);
         else if (AbShowDiskMessage)
             AbShowDiskMessage(AbStrRes(AbDiskRequest), AbStrRes(AbBlankDisk));
+        else
+            abort = true; // nobody can be asked for a blank disk: going on would overwrite this one
         if (abort) throw EAbUserAbort();
         Plat::SetVolumeLabel(letter, SpanLabel(disk));
         stream_ = std::make_unique<TAbFileStream>(fileName_, Plat::faccReadWrite, Plat::fshReadWrite,

@@ -103,6 +103,18 @@ TEST_F(ZipSpan, WritesAcrossBlankDisksAndReadsBack) {
     kit.OnConfirmSave = [](TObject*, bool& confirm) { confirm = false; }; // closing must not try again
 }
 
+// With nobody to ask for the next disk, a save that needs one stops instead of writing the next
+// part over the disk that is in the drive.
+TEST_F(ZipSpan, WithoutADiskHandlerASpanningSaveStops) {
+    ws.MakeFile("C:\\SRC\\big.bin", RandomBytes(2000000, 3));
+    TAbZipKit kit;
+    kit.BaseDirectory = "C:\\SRC";
+    kit.SetFileName("A:\\SET.ZIP");
+    kit.AddMatching("*");
+    EXPECT_THROW(kit.SaveChanges(), EAbUserAbort);
+    kit.OnConfirmSave = [](TObject*, bool& confirm) { confirm = false; };
+}
+
 // A split set written by Info-ZIP (zip -s) reads through the disk events, piece by piece.
 TEST_F(ZipSpan, ReadsInfoZipSplitSets) {
     if (RunCmd("command -v zip") != 0) GTEST_SKIP() << "zip is not installed";
