@@ -479,6 +479,36 @@ TEST_F(ConfigTest, RoundTripKeepsEveryValue) {
     EXPECT_NE(listed.find("\"SearchStr\"=\"needle, haystack\""), std::string::npos) << listed;
 }
 
+// As a user meets it: three windows opened with New in different folders, one switched to tree view,
+// the preview pane shown in one; the program closed and started again brings them back.
+TEST_F(ConfigTest, WindowsOfASessionComeBackAtTheNextStart) {
+    std::string before;
+    {
+        TMainForm f;
+        f.SetSettingsStore(&RegistrySettingsStore());
+        f.show();
+        const char* folders[] = {"C:\\WORK", "C:\\DOCS", "C:\\WORK\\DEEP"};
+        for (int i = 0; i < 3; ++i) {
+            Plat::SetCurrentDirectory(folders[i]);
+            TChildForm* w = f.newBtnClick();
+            ASSERT_NE(w, nullptr);
+            qobject_cast<QMdiSubWindow*>(w->parentWidget())->setGeometry(20 + 60 * i, 10 + 40 * i, 360, 260);
+            // New windows start in the enhanced view; only the last keeps its preview pane.
+            if (i < 2) w->ViewBtn->click();
+            if (i == 1) w->TreeViewBtn->click();
+        }
+        ASSERT_EQ(f.FileWindows().size(), 3u);
+        EXPECT_TRUE(f.FileWindows()[1]->TreeFileList1->TreeView());
+        EXPECT_TRUE(f.FileWindows()[2]->PreviewVisible());
+        before = Describe(f);
+        f.close();
+    }
+    TMainForm again;
+    again.SetSettingsStore(&RegistrySettingsStore());
+    again.show();
+    EXPECT_EQ(Describe(again), before);
+}
+
 // With AllowNew off the administrator's saved windows stay as they are; the drawers are rewritten.
 TEST_F(ConfigTest, AllowNewOffKeepsTheSavedWindows) {
     Store({{kProduct, "AllowNew", "0"},
