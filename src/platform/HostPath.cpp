@@ -162,6 +162,21 @@ TResolved Resolve(std::string_view winPath, bool allowWildcards) {
         return r;
     }
 
+    // Second fastest: the folders exist as written and only the last name is new or differs in case.
+    if (parts.size() > 1) {
+        std::string parent = drive->hostRoot;
+        for (size_t i = 1; i + 1 < parts.size(); ++i) parent = HostJoin(parent, parts[i]);
+        if (IsDir(parent)) {
+            std::string name = parts.back();
+            bool wild = allowWildcards && name.find_first_of("*?") != std::string::npos;
+            std::string other = wild ? std::string() : FindNoCase(parent, name);
+            r.host = HostJoin(parent, other.empty() ? name : other);
+            r.parentExists = true;
+            r.exists = !other.empty();
+            return r;
+        }
+    }
+
     host = drive->hostRoot;
     bool ok = IsDir(host);
     for (size_t i = 1; i < parts.size(); ++i) {
