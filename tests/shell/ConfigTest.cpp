@@ -3,6 +3,7 @@
 #include "Config.h"
 
 #include "DialogScript.h"
+#include "FileOps.h"
 #include "Home.h"
 #include "HostPath.h"
 #include "Main.h"
@@ -351,6 +352,13 @@ TEST_F(ConfigTest, StoredValuesGiveTheLoadedState) {
              EXPECT_EQ(w1->Header1->sectionSize(1), 150);
              EXPECT_EQ(w1->Header1->sectionSize(2), 0);
          }},
+        {"a saved folder that is gone",
+         {{kFileWindow, "FileWindowCount", "1"}, {kFileWindow, "Dir0", "C:\\GONE"}},
+         [](TMainForm& f) {
+             ASSERT_EQ(f.FileWindows().size(), 1u);
+             // The list falls back to a folder that is there; nothing is reported.
+             EXPECT_TRUE(DirExists(f.FileWindows()[0]->TreeFileList1->Directory()));
+         }},
         {"windows: an empty Dir and numbers from FileWindowCount on are not opened",
          {{kFileWindow, "FileWindowCount", "2"},
           {kFileWindow, "Dir0", ""},
@@ -366,8 +374,11 @@ TEST_F(ConfigTest, StoredValuesGiveTheLoadedState) {
         Plat::TRegKey root = Plat::RegRoot(Plat::hkCurrentUser);
         root.DeleteKey("Software\\Galdermoor");
         Store(c.values);
+        Plat::SetCurrentDirectory("C:\\WORK");
+        TDialogScript script; // no row shows a message
         auto f = Loaded();
         c.check(*f);
+        script.Done();
     }
 }
 
