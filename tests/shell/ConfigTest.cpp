@@ -478,6 +478,17 @@ TEST_F(ConfigTest, RoundTripKeepsEveryValue) {
     EXPECT_EQ(Stored(kFileWindow, "Win0"), "5,6,330,240,60,61,62,63,64,21,\"*.cpp *.h\",0");
     EXPECT_EQ(Stored(kProduct, "GenericIcon"), "<missing>"); // read only
 
+    // An administrator's edit of the text is what the next start reads.
+    {
+        std::string edited = text.str();
+        const std::string from = "\"WipeNum\"=\"7\"";
+        const size_t at = edited.find(from);
+        ASSERT_NE(at, std::string::npos);
+        edited.replace(at, from.size(), "\"WipeNum\"=\"$0A\"");
+        std::ofstream(Plat::HiveFilePath(Plat::hkCurrentUser), std::ios::trunc) << edited;
+    }
+    EXPECT_EQ(Loaded()->Settings.WipeNum, 10);
+
     // And the command-line tool lists the section.
     QProcess tool;
     tool.start(QString::fromStdString(ProgramDir() + "/thistle"),
