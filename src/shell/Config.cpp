@@ -255,6 +255,10 @@ void TRegistryStore::LoadSettings(TMainForm& form) {
     if (snapshot.Error() != Plat::kErrSuccess)
         throw ERegistryException("The settings could not be read (" +
                                  Plat::WinErrorMessage(snapshot.Error()) + ")");
+    // A damaged hive is read as far as it can be; the user is told once what was skipped and where
+    // the copy of the damaged file is.
+    for (const Plat::TRegDamage& damage : Plat::TakeRegistryDamage())
+        ShowError(Plat::RegistryDamageText(damage));
     Plat::TRegKey maker;
     if (snapshot.Root().OpenKey(kMakerKey, maker) != Plat::kErrSuccess) maker = Plat::TRegKey();
     const TSectionReader product = OpenSection(maker, kProductSection);

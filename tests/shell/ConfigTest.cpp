@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -575,6 +576,30 @@ TEST(ConfigWindowsTest, RemovableFoldersAndArchives) {
     EXPECT_EQ(Stored(kFileWindow, "FileWindowCount"), "2");
     EXPECT_EQ(Stored(kFileWindow, "Dir0"), "P:\\");
     EXPECT_EQ(Stored(kFileWindow, "Dir1"), "C:\\WORK");
+}
+
+// A damaged hive: the readable values are loaded and the user is told once.
+TEST_F(ConfigTest, DamagedHiveIsReadAndReported) {
+    const std::filesystem::path hive = Plat::HiveFilePath(Plat::hkCurrentUser);
+    std::filesystem::create_directories(hive.parent_path());
+    std::ofstream(hive) << "[HKEY_CURRENT_USER\\Software\\Galdermoor\\Thistlebrook]\n"
+                           "\"WipeNum\"=\"5\"\n"
+                           "this line is damaged\n"
+                           "\"SearchName\"=\"*.doc\"\n";
+    TDialogScript script;
+    QString text;
+    script.Expect({}, [&](QDialog& d) {
+        text = TDialogScript::Texts(d);
+        d.accept();
+    });
+    auto f = Loaded();
+    script.Done();
+    EXPECT_TRUE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+    EXPECT_EQ(f->Settings.WipeNum, 5);
+    EXPECT_EQ(f->Settings.SearchName, "*.doc");
+    TDialogScript quiet; // told once
+    Loaded();
+    quiet.Done();
 }
 
 // A save that fails is reported and leaves the last complete save as it was.
