@@ -61,6 +61,17 @@ std::string SavedDirectory(const std::string& dir) {
     return dir;
 }
 
+// The mask as field 11 of Win<n> holds it, in double quotes. A quote inside would end the field
+// early, and an empty field is skipped when the list is read (the window state would then be taken
+// for the mask), so quotes are dropped and an empty mask is kept as "*.*".
+std::string StoredMask(const std::string& mask) {
+    std::string kept;
+    for (char c : mask)
+        if (c != '"') kept += c;
+    if (kept.find_first_not_of(' ') == std::string::npos) return "*.*";
+    return kept;
+}
+
 } // namespace
 
 void RestoreFileWindows(TMainForm& form, const TSectionReader& section) {
@@ -150,7 +161,7 @@ void SaveFileWindows(TMainForm& form, const TSectionWriter& section) {
         for (int c = 0; c < 5; ++c)
             win.push_back(std::to_string(list.FileColumnWidth(c)));
         win.push_back(std::to_string(list.FileDetails().Bits()));
-        win.push_back("\"" + list.FileMask() + "\"");
+        win.push_back("\"" + StoredMask(list.FileMask()) + "\"");
         win.push_back(std::to_string(state));
         section.List("Win" + k, win);
     }

@@ -572,10 +572,20 @@ TEST(ConfigWindowsTest, RemovableFoldersAndArchives) {
     f->OpenFileWindow(spec)->TreeFileList1->SetIsZipFile(true);
     spec.Directory = "C:\\WORK";
     f->OpenFileWindow(spec);
+    // A mask cleared by the user, and one with a stray quote: the list stays readable.
+    f->FileWindows()[2]->TreeFileList1->SetFileMask("");
+    spec.Mask = "*.t\"xt";
+    f->OpenFileWindow(spec);
     RegistrySettingsStore().SaveSettings(*f);
-    EXPECT_EQ(Stored(kFileWindow, "FileWindowCount"), "2");
+    EXPECT_EQ(Stored(kFileWindow, "FileWindowCount"), "3");
     EXPECT_EQ(Stored(kFileWindow, "Dir0"), "P:\\");
     EXPECT_EQ(Stored(kFileWindow, "Dir1"), "C:\\WORK");
+    f.reset();
+    auto again = std::make_unique<TMainForm>();
+    RegistrySettingsStore().LoadSettings(*again);
+    ASSERT_EQ(again->FileWindows().size(), 3u);
+    EXPECT_EQ(again->FileWindows()[1]->TreeFileList1->FileMask(), "*.*");
+    EXPECT_EQ(again->FileWindows()[2]->TreeFileList1->FileMask(), "*.txt");
 }
 
 // A damaged hive: the readable values are loaded and the user is told once.
