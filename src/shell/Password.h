@@ -1,9 +1,9 @@
 // The two password gates of the access policy: the start-up check, asked once when the main window
 // is first shown, and the gate before the preferences dialog.
 //
-// Both passwords are kept scrambled in the product section of the store (HKEY_CURRENT_USER\
-// Software\Galdermoor\Thistlebrook): the start-up password as FMDLL, the set-up password as FMDllId;
-// the stored form is EncryptPass.h's. An empty value means no password.
+// Both passwords are kept scrambled in the product section of the store, key
+// HKEY_CURRENT_USER\Software\Galdermoor\Thistlebrook: the start-up password as FMDLL, the set-up
+// password as FMDllId; the stored form is EncryptPass.h's. An empty value means no password.
 #pragma once
 
 #include <string>
