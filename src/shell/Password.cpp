@@ -3,28 +3,8 @@
 
 #include "EncryptPass.h"
 #include "ErrorReport.h"
-#include "InOutError.h"
 #include "Main.h"
 #include "Passdlg.h"
-#include "Registry.h"
-
-namespace {
-
-constexpr const char* kProductKey = "Software\\Galdermoor\\Thistlebrook";
-
-} // namespace
-
-std::string ReadStoredPassword(const char* valueName) {
-    Plat::TRegKey key;
-    Plat::WinError err = Plat::RegRoot(Plat::hkCurrentUser).OpenKey(kProductKey, key);
-    if (err == Plat::kErrFileNotFound) return {};
-    if (err != Plat::kErrSuccess) throw EInOutError(err);
-    std::string stored;
-    err = key.QueryValue(valueName, stored);
-    if (err == Plat::kErrFileNotFound) return {};
-    if (err != Plat::kErrSuccess) throw EInOutError(err);
-    return stored;
-}
 
 bool PasswordGate(const std::string& storedPassword) {
     std::string password;
@@ -37,17 +17,6 @@ bool PasswordGate(const std::string& storedPassword) {
     return password.empty() || AskPassword(password);
 }
 
-bool StartupPasswordAccepted() {
-    std::string stored;
-    try {
-        stored = ReadStoredPassword(kStartupPasswordValue);
-    } catch (...) {
-        ShowErrorReport(std::current_exception());
-        return false;
-    }
-    return PasswordGate(stored);
-}
-
 void InstallStartupPasswordCheck(TMainForm& form) {
-    form.CheckStartupPassword = [] { return StartupPasswordAccepted(); };
+    form.CheckStartupPassword = [&form] { return PasswordGate(form.Settings.StoredStartupPassword); };
 }

@@ -10,23 +10,14 @@
 
 class TMainForm;
 
-// Value names of the two stored passwords.
-inline constexpr const char* kStartupPasswordValue = "FMDLL";
-inline constexpr const char* kSetupPasswordValue = "FMDllId";
-
-// The stored (scrambled) bytes of a password value; empty when the value or the section is missing.
-// EInOutError when the registry cannot be read.
-std::string ReadStoredPassword(const char* valueName);
-
 // The gate of a stored password: true at once when it is empty; otherwise the password prompt is
 // asked (AskPassword) and its answer returned. A stored value that cannot be unscrambled is shown
 // through the error report ("Invalid file format") and keeps the gate shut: a damaged value must
 // not let anyone past a password that was set.
 bool PasswordGate(const std::string& storedPassword);
 
-// The start-up check over the stored value FMDLL, read when it runs (after the settings are loaded).
-bool StartupPasswordAccepted();
-
-// Installs the start-up check as the main window's CheckStartupPassword hook: on a refused answer
-// the window tells "Invalid Password" and closes through its ordinary close, which saves the settings.
+// Installs the start-up check as the main window's CheckStartupPassword hook. It runs after the
+// settings are loaded, over the stored start-up password they hold (Settings.StoredStartupPassword);
+// on a refused answer the window tells "Invalid Password" and closes through its ordinary close,
+// which saves the settings.
 void InstallStartupPasswordCheck(TMainForm& form);

@@ -180,31 +180,33 @@ TEST(PasswordDlg, AcceptAnyEntryModeTakesWhateverIsTypedUnderItsOwnPrompt) {
 
 namespace {
 
-class TRecordingStore : public TSettingsStore {
-public:
-    std::vector<std::string> log;
-    void LoadSettings(TMainForm&) override { log.push_back("load"); }
-    void SaveSettings(TMainForm&) override { log.push_back("save"); }
-};
-
+// The program's own set-up: the registry store and the start-up check, over a workspace whose
+// registry an administrator's script filled.
 class StartupPassword : public ::testing::Test {
 protected:
     void SetUp() override {
         ws.MakeDir("C:\\WORK");
         Plat::SetCurrentDirectory("C:\\WORK");
-        form = std::make_unique<TMainForm>();
-        form->SetSettingsStore(&store);
-        InstallStartupPasswordCheck(*form);
     }
     void TearDown() override { form.reset(); }
-    // Writes the stored start-up password as an administrator's script would.
-    void Store(const std::string& value) {
+    void Start() {
+        form = std::make_unique<TMainForm>();
+        form->SetSettingsStore(&RegistrySettingsStore());
+        InstallStartupPasswordCheck(*form);
+        form->show();
+    }
+    static Plat::TRegKey Product() {
         Plat::TRegKey key;
-        ASSERT_EQ(Plat::RegRoot(Plat::hkCurrentUser).CreateKey("Software\\Galdermoor\\Thistlebrook", key), 0);
-        ASSERT_EQ(key.SetValue("FMDLL", value), 0);
+        EXPECT_EQ(Plat::RegRoot(Plat::hkCurrentUser).CreateKey("Software\\Galdermoor\\Thistlebrook", key), 0);
+        return key;
+    }
+    static void Store(const std::string& value) { ASSERT_EQ(Product().SetValue("FMDLL", value), 0); }
+    // The settings were written back: the main window's bounds are saved at every close.
+    static bool SettingsSaved() {
+        std::string bounds;
+        return Product().QueryValue("FMWindow", bounds) == 0;
     }
     TWorkspace ws;
-    TRecordingStore store;
     std::unique_ptr<TMainForm> form;
 };
 
@@ -216,26 +218,20 @@ TEST_F(StartupPassword, TheRightPasswordInLowerCaseLetsTheUserIn) {
     for (const char* password : {"SECRET", "PW12"}) { // PW12 is kept in the escaped form
         SCOPED_TRACE(password);
         Store(ScramblePassword(password));
-        form = std::make_unique<TMainForm>();
-        form->SetSettingsStore(&store);
-        InstallStartupPasswordCheck(*form);
-        store.log.clear();
         TDialogScript script;
         script.Expect("Password Required", Answer(QString(password).toLower()));
-        form->show();
+        Start();
         script.Done();
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(store.log, std::vector<std::string>{"load"});
+        EXPECT_FALSE(SettingsSaved());
     }
 }
 
 TEST_F(StartupPassword, NoStoredPasswordAsksNothing) {
     for (const std::string& value : {std::string(), std::string("\0tail", 5)}) {
         Store(value);
-        form = std::make_unique<TMainForm>();
-        InstallStartupPasswordCheck(*form);
         TDialogScript script; // any dialog would fail the test
-        form->show();
+        Start();
         script.Done();
         EXPECT_TRUE(script.Seen().empty());
         EXPECT_TRUE(form->isVisible());
@@ -243,7 +239,6 @@ TEST_F(StartupPassword, NoStoredPasswordAsksNothing) {
 }
 
 TEST_F(StartupPassword, ARefusedStartShutsDownWithTheSettingsSaved) {
-    Store(ScramblePassword("SECRET"));
     const std::function<void(TDialogScript&)> refusals[] = {
         [](TDialogScript& s) {
             s.Expect("Password Required", [](QDialog& d) { TDialogScript::Click(d, "Cancel"); });
@@ -252,32 +247,25 @@ TEST_F(StartupPassword, ARefusedStartShutsDownWithTheSettingsSaved) {
             s.Expect("Password Required", Answer("secrets"));
             ExpectAlert(s, "Whoops!", "That's not the correct password!");
         },
+        [](TDialogScript& s) { // a damaged value keeps the program shut
+            s.Expect("", [](QDialog& d) {
+                EXPECT_EQ(AlertText(d), "Invalid file format");
+                d.accept();
+            });
+        },
     };
-    for (const auto& refusal : refusals) {
-        form = std::make_unique<TMainForm>();
-        form->SetSettingsStore(&store);
-        InstallStartupPasswordCheck(*form);
-        store.log.clear();
+    const std::string stored[] = {ScramblePassword("SECRET"), ScramblePassword("SECRET"), "1234"};
+    for (size_t i = 0; i < std::size(refusals); ++i) {
+        SCOPED_TRACE(i);
+        Product().DeleteValue("FMWindow"); // from the previous round
+        ASSERT_FALSE(SettingsSaved());
+        Store(stored[i]);
         TDialogScript script;
-        refusal(script);
+        refusals[i](script);
         ExpectAlert(script, "Invalid Password", kShutDown);
-        form->show();
+        Start();
         script.Done();
         EXPECT_FALSE(form->isVisible());
-        EXPECT_EQ(store.log, (std::vector<std::string>{"load", "save"}));
+        EXPECT_TRUE(SettingsSaved());
     }
-}
-
-TEST_F(StartupPassword, ADamagedStoredPasswordKeepsTheProgramShut) {
-    Store("1234"); // shorter than a block: cannot be read
-    TDialogScript script;
-    script.Expect("", [](QDialog& d) {
-        EXPECT_EQ(AlertText(d), "Invalid file format");
-        d.accept();
-    });
-    ExpectAlert(script, "Invalid Password", kShutDown);
-    form->show();
-    script.Done();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(store.log, (std::vector<std::string>{"load", "save"}));
 }
