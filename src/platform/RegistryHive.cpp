@@ -17,17 +17,6 @@ constexpr THiveNames kHiveNames[kHiveCount] = {
     {"HKEY_LOCAL_MACHINE", "HKLM"},
 };
 
-bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool IsAsciiOnly(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -147,8 +136,8 @@ void FormatKey(const TRegNode& node, std::string& path, bool isRoot, std::string
 
 bool HiveFromName(std::string_view name, THive& hive) {
     for (int h = 0; h < kHiveCount; ++h) {
-        if (AsciiEqualNoCase(name, kHiveNames[h].longName) ||
-            AsciiEqualNoCase(name, kHiveNames[h].shortName)) {
+        if (SameName(name, kHiveNames[h].longName) ||
+            SameName(name, kHiveNames[h].shortName)) {
             hive = static_cast<THive>(h);
             return true;
         }
