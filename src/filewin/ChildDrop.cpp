@@ -379,10 +379,11 @@ void TChildForm::FilesDropped(const std::vector<std::string>& paths, QPoint glob
 // ---------------------------------------------------------------- splitter
 
 bool TChildForm::SplitterEvent(QEvent* e) {
-    auto* me = static_cast<QMouseEvent*>(e);
+    // Only the three mouse events below are mouse events: the cast waits for the type check.
+    auto mouse = [e] { return static_cast<QMouseEvent*>(e); };
     switch (e->type()) {
     case QEvent::MouseButtonPress:
-        if (me->button() != Qt::LeftButton) return false;
+        if (mouse()->button() != Qt::LeftButton) return false;
         splitDrag_ = true;
         if (!splitLine_) splitLine_ = new QRubberBand(QRubberBand::Line, MainPanel);
         splitLine_->setGeometry(SplitterPanel->x(), 0, SplitterPanel->width(), MainPanel->height());
@@ -391,7 +392,7 @@ bool TChildForm::SplitterEvent(QEvent* e) {
     case QEvent::MouseMove:
         if (!splitDrag_) return false;
         {
-            const int x = std::clamp(SplitterPanel->x() + static_cast<int>(me->position().x()), 0,
+            const int x = std::clamp(SplitterPanel->x() + static_cast<int>(mouse()->position().x()), 0,
                                      MainPanel->width() - SplitterPanel->width());
             splitLine_->move(x, 0);
         }
@@ -402,7 +403,7 @@ bool TChildForm::SplitterEvent(QEvent* e) {
         splitLine_->hide();
         {
             const int w =
-                FileListPanel->width() + static_cast<int>(me->position().x()) - SplitterPanel->width();
+                FileListPanel->width() + static_cast<int>(mouse()->position().x()) - SplitterPanel->width();
             FileListPanel->setFixedWidth(std::clamp(w, 60, std::max(60, MainPanel->width() - 40)));
             listPaneWidth_ = FileListPanel->width();
         }
