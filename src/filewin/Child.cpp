@@ -664,16 +664,7 @@ void TChildForm::RenameBtnClick() {
     for (int cursor = 0; l.NextSelected(cursor, info);)
         items.push_back(info);
     if (items.empty()) return;
-    watch_->Stop();
-    // The list is read again and watched again however the renames end.
-    struct TAfter {
-        TChildForm* w;
-        ~TAfter() {
-            w->Reread();
-            w->UpdateButtons();
-            w->WatchDirectoryForChanges();
-        }
-    } after{this};
+    TOwnChange change(*this);
     for (const TItemInfo& item : items) {
         std::string name = item.Name;
         if (!AskNewName(name) || name == item.Name) continue;
@@ -771,6 +762,14 @@ void TChildForm::HeaderSized(int section, int, int newWidth) {
 
 void TChildForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+}
+
+TChildForm::TOwnChange::TOwnChange(TChildForm& window) : window_(window) { window_.watch_->Stop(); }
+
+TChildForm::TOwnChange::~TOwnChange() {
+    window_.Reread();
+    window_.UpdateButtons();
+    window_.WatchDirectoryForChanges();
 }
 
 void TChildForm::closeEvent(QCloseEvent* event) {

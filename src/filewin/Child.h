@@ -139,6 +139,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The window's own change to its folder: the watcher stops while it lasts, and when the scope
+    // ends, however it ends, the list is read again, the buttons follow and the folder is watched anew
+    // (so the window's own change causes no second re-read).
+    class TOwnChange {
+    public:
+        explicit TOwnChange(TChildForm& window);
+        ~TOwnChange();
+        TOwnChange(const TOwnChange&) = delete;
+        TOwnChange& operator=(const TOwnChange&) = delete;
+
+    private:
+        TChildForm& window_;
+    };
+
     void BuildControls();
     TQXSpeedButton* MakeButton(QWidget* parent, const char* name, const QIcon& icon, const char* hint);
     QWidget* ButtonPanel(const char* panelName, TQXSpeedButton*& button, const char* name, const QIcon& icon,

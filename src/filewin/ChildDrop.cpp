@@ -356,15 +356,7 @@ void TChildForm::FilesDropped(const std::vector<std::string>& paths, QPoint glob
             break;
         }
     }
-    watch_->Stop();
-    struct TAfter {
-        TChildForm* w;
-        ~TAfter() {
-            w->Reread();
-            w->UpdateButtons();
-            w->WatchDirectoryForChanges();
-        }
-    } after{this};
+    TOwnChange change(*this);
     if (!deletions.empty()) {
         if (!host.RunFileOperation) return ServiceMissing("Delete");
         host.RunFileOperation(foDelete, deletions, "", false);

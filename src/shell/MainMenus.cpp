@@ -109,31 +109,27 @@ std::vector<QMdiSubWindow*> Tileable(QMdiArea* area) {
 }
 } // namespace
 
-// Side by side: each window the full height of the frame.
-void TMainForm::TileVertical() {
-    std::vector<QMdiSubWindow*> subs = Tileable(ClientArea);
+namespace {
+// Shares the frame among its windows in equal strips: side by side (each the full height) or one
+// above the other (each the full width).
+void TileStrips(QMdiArea* area, bool sideBySide) {
+    std::vector<QMdiSubWindow*> subs = Tileable(area);
     if (subs.empty()) return;
-    const QRect area = ClientArea->viewport()->rect();
+    const QRect r = area->viewport()->rect();
     const int n = static_cast<int>(subs.size());
+    const int length = sideBySide ? r.width() : r.height();
     for (int i = 0; i < n; ++i) {
-        subs[static_cast<size_t>(i)]->showNormal();
-        const int x0 = area.width() * i / n, x1 = area.width() * (i + 1) / n;
-        subs[static_cast<size_t>(i)]->setGeometry(x0, 0, x1 - x0, area.height());
+        QMdiSubWindow* sub = subs[static_cast<size_t>(i)];
+        sub->showNormal();
+        const int a = length * i / n, b = length * (i + 1) / n;
+        sub->setGeometry(sideBySide ? QRect(a, 0, b - a, r.height()) : QRect(0, a, r.width(), b - a));
     }
 }
+} // namespace
 
-// One above the other: each window the full width of the frame.
-void TMainForm::TileHorizontal() {
-    std::vector<QMdiSubWindow*> subs = Tileable(ClientArea);
-    if (subs.empty()) return;
-    const QRect area = ClientArea->viewport()->rect();
-    const int n = static_cast<int>(subs.size());
-    for (int i = 0; i < n; ++i) {
-        subs[static_cast<size_t>(i)]->showNormal();
-        const int y0 = area.height() * i / n, y1 = area.height() * (i + 1) / n;
-        subs[static_cast<size_t>(i)]->setGeometry(0, y0, area.width(), y1 - y0);
-    }
-}
+void TMainForm::TileVertical() { TileStrips(ClientArea, true); }
+
+void TMainForm::TileHorizontal() { TileStrips(ClientArea, false); }
 
 void TMainForm::Cascade() {
     ClientArea->cascadeSubWindows();
