@@ -182,7 +182,9 @@ public:
     int Disk() const { return disk_; }
     uint64_t Position() { return out_->Position(); }
 
-    void WriteWhole(const std::string& bytes) {
+    // Writes a record whole; when it does not fit, it goes whole onto the next disk, after
+    // `reencode` (when given) has rewritten it for that disk.
+    void WriteWhole(std::string bytes, const std::function<void(std::string&)>& reencode = {}) {
         for (;;) {
             uint64_t at = out_->Position();
             try {
@@ -192,6 +194,7 @@ public:
                 if (!spanning_ || e.Code != Plat::kErrDiskFull || at == 0) throw;
                 Undo(at);
                 NewDisk();
+                if (reencode) reencode(bytes);
             }
         }
     }
@@ -215,20 +218,11 @@ private:
                 return;
             } catch (const EAbInOutError& e) {
                 if (!spanning_ || e.Code != Plat::kErrDiskFull) throw;
-                Undo(at);
-                // Fill the disk with what fits, byte-halving down, then go on on a new one.
-                size_t fit = count / 2;
-                while (fit > 0) {
-                    try {
-                        out_->Write(data, fit);
-                        break;
-                    } catch (const EAbInOutError&) {
-                        Undo(at);
-                        fit /= 2;
-                    }
-                }
-                data += fit;
-                count -= fit;
+                // A full disk takes what fits (as a real disk does); the rest goes on the next one.
+                uint64_t now = out_->Position();
+                size_t fitted = now > at ? size_t(std::min<uint64_t>(now - at, count)) : 0;
+                data += fitted;
+                count -= fitted;
                 NewDisk();
             }
         }
@@ -414,7 +408,13 @@ void TAbZipArchive::DoSave() {
         footer.DirectoryOffset = uint32_t(dirStart);
         std::string end = footer.Encode();
         checkRoom(end.size());
-        w.WriteWhole(end);
+        // An end record that finds the disk full goes on a disk of its own, which it then names
+        // and which holds none of the directory's headers.
+        w.WriteWhole(end, [&](std::string& bytes) {
+            footer.DiskNumber = uint16_t(w.Disk());
+            footer.EntriesOnDisk = 0;
+            bytes = footer.Encode();
+        });
 
         // Put the new archive in place.
         if (spanning) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -228,5 +229,95 @@ TEST_F(ZipInterop, ChangedPeerArchivesStayValid) {
         kit.SetFileName("");
         EXPECT_EQ(RunCmd("unzip -tq -P pw " + out + "/c.zip"), 0);
         EXPECT_EQ(RunCmd("7z t -ppw " + out + "/c.zip"), 0);
+    }
+}
+
+// Sets this engine spans across removable disks (A: holds 1,457,664 bytes), each disk's contents
+// kept under the names Info-ZIP gives the pieces of a split archive (.z01, .z02, ..., the last one
+// .zip): 7-Zip tests and extracts them, and our reader reads them back through the disk requests.
+TEST_F(ZipInterop, SpannedSetsReadBy7z) {
+    const uint64_t disk = 1457664;
+    struct {
+        const char* name;
+        std::map<std::string, std::string> extra; // beside Files() unless `alone`
+        bool alone;
+        int disks; // pieces expected
+    } cases[] = {
+        {"three disks",
+         {{"a.bin", RandomBytes(1300000, 11)},
+          {"b.bin", RandomBytes(900000, 12)},
+          {"c.bin", RandomBytes(1100000, 13)}},
+         false,
+         3},
+        // Stored data fills the first two disks but for 10 bytes: the end record (22 bytes) goes
+        // on a third disk of its own (4-byte marker, 35-byte local header, 51-byte directory header).
+        {"end record alone", {{"x.bin", RandomBytes(2 * disk - 39 - 51 - 10, 14)}}, true, 3},
+        {"one disk", {}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> files;
+        if (!c.alone) files = Files();
+        files.insert(c.extra.begin(), c.extra.end());
+        const std::string srcWin = "C:\\SRC_" + std::to_string(&c - cases);
+        for (const auto& [name, bytes] : files) {
+            std::string win = srcWin + "\\" + name;
+            std::replace(win.begin(), win.end(), '/', '\\');
+            ws.MakeFile(win, bytes);
+        }
+        const std::string split = out + "/split" + std::to_string(&c - cases);
+        fs::create_directories(split);
+        const std::string slot = ws.Host("A:\\SET.ZIP");
+        std::vector<std::string> pieces;
+        auto keep = [&]() {
+            char name[16];
+            std::snprintf(name, sizeof name, "set.z%02zu", pieces.size() + 1);
+            pieces.push_back(split + "/" + name);
+            fs::rename(slot, pieces.back());
+        };
+        {
+            TAbZipKit kit;
+            kit.BaseDirectory = srcWin;
+            kit.StoreOptions |= soRecurse;
+            kit.SetFileName("A:\\SET.ZIP");
+            kit.AddMatching("*");
+            kit.OnRequestBlankDisk = [&](TObject*, bool&) { keep(); };
+            kit.SaveChanges();
+        }
+        pieces.push_back(split + "/set.zip");
+        fs::rename(slot, pieces.back());
+        ASSERT_EQ(int(pieces.size()), c.disks);
+        for (const std::string& p : pieces)
+            EXPECT_LE(fs::file_size(p), disk) << p;
+
+        EXPECT_EQ(RunCmd("7z t " + split + "/set.zip"), 0) << "7z t";
+        ASSERT_EQ(RunCmd("7z x -o" + split + "/x " + split + "/set.zip"), 0) << "7z x";
+        for (const auto& [name, bytes] : files) {
+            std::ifstream f(split + "/x/" + name, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), bytes) << name;
+        }
+        if (c.disks == 1) EXPECT_EQ(RunCmd("unzip -tq " + split + "/set.zip"), 0) << "unzip -t";
+
+        // Our reader, from the first disk as a user would insert it.
+        auto insert = [&](size_t i) {
+            fs::remove(slot);
+            fs::copy_file(pieces.at(i), slot);
+        };
+        insert(0);
+        TAbZipKit kit;
+        kit.OnRequestLastDisk = [&](TObject*, bool&) { insert(pieces.size() - 1); };
+        kit.OnRequestNthDisk = [&](TObject*, uint8_t n, bool& abort) {
+            if (n == 0 || n > pieces.size())
+                abort = true;
+            else
+                insert(n - 1);
+        };
+        kit.SetFileName("A:\\SET.ZIP");
+        std::map<std::string, std::string> seen;
+        for (int i = 0; i < kit.ItemCount(); ++i)
+            seen[kit.ItemAt(i)->FileName] = ItemBytes(*kit.Archive(), kit.ItemAt(i));
+        EXPECT_EQ(seen, files);
+        kit.SetFileName("");
+        fs::remove(slot);
     }
 }
