@@ -428,7 +428,7 @@ void TChildForm::Reread() {
 // ---------------------------------------------------------------- buttons and status
 
 void TChildForm::UpdateButtons() {
-    TreeFileList1->SetShowSystemFiles(FileWindowHost().AllowHidden);
+    TreeFileList1->SetShowSystemFiles(FileWindowHost().Policy.AllowHidden);
     const TChildButtonStates s = ChildButtonStates(*TreeFileList1);
     TreeViewBtn->setEnabled(s.TreeView);
     mkDirBtn->setEnabled(s.mkDir);
@@ -470,7 +470,7 @@ void TChildForm::TreeFileList1MouseUp(Qt::MouseButton button, QPoint at) {
         UpdateStatus();
         return;
     }
-    if (!FileWindowHost().AllowPopup) return;
+    if (!FileWindowHost().Policy.AllowPopup) return;
     const int i = TreeFileList1->ItemAt(at);
     if (i < 0) return;
     TItemInfo info;
@@ -613,6 +613,7 @@ void TChildForm::keyReleaseEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------- button operations
 
 void TChildForm::copyBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowCopy)) return;
     TTreeFileList& l = *TreeFileList1;
     if (l.SelCount() < 1) return;
     TFileWindowHost& host = FileWindowHost();
@@ -628,6 +629,7 @@ void TChildForm::copyBtnClick() {
 }
 
 void TChildForm::MoveBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowMove)) return;
     TTreeFileList& l = *TreeFileList1;
     if (l.SelCount() < 1) return;
     TFileWindowHost& host = FileWindowHost();
@@ -643,6 +645,7 @@ void TChildForm::MoveBtnClick() {
 }
 
 void TChildForm::DelBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowDelete)) return;
     TFileWindowHost& host = FileWindowHost();
     if (TreeFileList1->IsZipFile()) {
         if (!host.DeleteFromArchive) return ServiceMissing("Delete");
@@ -653,6 +656,7 @@ void TChildForm::DelBtnClick() {
 }
 
 void TChildForm::RenameBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowRename)) return;
     TTreeFileList& l = *TreeFileList1;
     if (l.ItemIndex() < 0) return;
     if (l.IsZipFile()) {
@@ -679,6 +683,7 @@ void TChildForm::RenameBtnClick() {
 }
 
 void TChildForm::mkDirBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowNewDir)) return;
     const std::string dir = TreeFileList1->Directory();
     std::string path = dir;
     if (!AskNewDirectory(path)) return;
@@ -689,6 +694,7 @@ void TChildForm::mkDirBtnClick() {
 }
 
 void TChildForm::EditBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowEdit)) return;
     TTreeFileList& l = *TreeFileList1;
     TFileWindowHost& host = FileWindowHost();
     if (host.PreviewFile) host.PreviewFile(*this, "");
@@ -700,6 +706,7 @@ void TChildForm::EditBtnClick() {
 }
 
 void TChildForm::InfoBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowAttrib)) return;
     TTreeFileList& l = *TreeFileList1;
     const int idx = l.ItemIndex();
     if (l.IsZipFile() || idx < 0 || idx >= l.Count()) return;
@@ -717,11 +724,13 @@ void TChildForm::InfoBtnClick() {
 }
 
 void TChildForm::ZipBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowArchive)) return;
     if (!FileWindowHost().ZipSelection) return ServiceMissing("Archive");
     FileWindowHost().ZipSelection(*this);
 }
 
 void TChildForm::unZipBtnClick() {
+    if (!PolicyAllows(&TAccessPolicy::AllowArchive)) return;
     if (!FileWindowHost().UnzipSelection) return ServiceMissing("Extract");
     FileWindowHost().UnzipSelection(*this);
 }
@@ -764,7 +773,9 @@ void TChildForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-TChildForm::TOwnChange::TOwnChange(TChildForm& window) : window_(window) { window_.watch_->Stop(); }
+TChildForm::TOwnChange::TOwnChange(TChildForm& window) : window_(window) {
+    window_.watch_->Stop();
+}
 
 TChildForm::TOwnChange::~TOwnChange() {
     window_.Reread();

@@ -122,6 +122,8 @@ public:
     void FilesDropped(const std::vector<std::string>& paths, QPoint globalPos);
     // The button a desktop drop at `globalPos` lands on (null: none of them).
     TQXSpeedButton* DropButtonAt(QPoint globalPos) const;
+    // The Allow flag that shows or hides one of the nine command buttons (null for other buttons).
+    bool TAccessPolicy::*ButtonFlag(const TQXSpeedButton* button) const;
     // A drag over one of the buttons that take drops: accepted from this window's own list and, as
     // files, from outside the program (`source` null with file URLs).
     bool AcceptButtonDrop(const QObject* source, bool hasUrls) const;

@@ -234,6 +234,11 @@ void TChildForm::TreeFileList1DragDrop(TTreeFileList& source, int index, bool ct
     const TDropTarget target = ChildDropTarget(*TreeFileList1, index, &source == TreeFileList1, altHeld);
     if (target.Empty()) return;
     TFileWindowHost& host = FileWindowHost();
+    // A drop is the command it carries out: the policy may have taken it away.
+    if (!PolicyAllows(target.IsArchive || source.IsZipFile() ? &TAccessPolicy::AllowArchive
+                      : ctrlHeld                             ? &TAccessPolicy::AllowMove
+                                                             : &TAccessPolicy::AllowCopy))
+        return;
     if (target.IsArchive) {
         if (host.ConfirmArchive && !AskYesNo("Confirm Archive", "Add selected files to Archive?")) return;
         if (!host.AddToArchive) return ServiceMissing("Add to archive");
@@ -316,10 +321,23 @@ void TChildForm::dropEvent(QDropEvent* event) {
     GuardHandler([&] { FilesDropped(paths, global); });
 }
 
+bool TAccessPolicy::*TChildForm::ButtonFlag(const TQXSpeedButton* button) const {
+    const std::pair<const TQXSpeedButton*, bool TAccessPolicy::*> flags[] = {
+        {InfoBtn, &TAccessPolicy::AllowAttrib},   {ZipBtn, &TAccessPolicy::AllowArchive},
+        {unZipBtn, &TAccessPolicy::AllowArchive}, {copyBtn, &TAccessPolicy::AllowCopy},
+        {MoveBtn, &TAccessPolicy::AllowMove},     {RenameBtn, &TAccessPolicy::AllowRename},
+        {DelBtn, &TAccessPolicy::AllowDelete},    {EditBtn, &TAccessPolicy::AllowEdit},
+        {mkDirBtn, &TAccessPolicy::AllowNewDir},
+    };
+    for (auto [b, flag] : flags)
+        if (b == button) return flag;
+    return nullptr;
+}
+
 TQXSpeedButton* TChildForm::DropButtonAt(QPoint globalPos) const {
     for (TQXSpeedButton* b :
          {InfoBtn, ZipBtn, unZipBtn, copyBtn, MoveBtn, RenameBtn, DelBtn, EditBtn, mkDirBtn}) {
-        if (!b->isVisibleTo(const_cast<TChildForm*>(this))) continue;
+        if (!b->isVisibleTo(const_cast<TChildForm*>(this)) || !PolicyAllows(ButtonFlag(b))) continue;
         if (b->rect().contains(b->mapFromGlobal(globalPos))) return b;
     }
     return nullptr;

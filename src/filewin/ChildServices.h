@@ -8,6 +8,8 @@
 // an alert, that the command is not available (ServiceMissing), and does nothing else.
 #pragma once
 
+#include "AccessPolicy.h"
+
 #include <QCursor>
 #include <array>
 #include <functional>
@@ -22,9 +24,8 @@ class QWidget;
 enum TFileOperation : int { foMove = 1, foCopy = 2, foDelete = 3, foRename = 4 };
 
 struct TFileWindowHost {
-    // Access flags that the file windows read while they run (all allowing until a policy says otherwise).
-    bool AllowHidden = true;
-    bool AllowPopup = true;
+    // The access policy as the main window last published it (all allowing until then).
+    TAccessPolicy Policy;
     // Confirmation settings.
     bool ConfirmRun = true;
     bool ConfirmArchive = true;
@@ -70,6 +71,12 @@ struct TFileWindowHost {
 
 // The one host of this program (a default one until the main window sets its own up).
 TFileWindowHost& FileWindowHost();
+
+// Whether the published policy leaves the command of `flag` to the user
+// (PolicyAllows(&TAccessPolicy::AllowCopy)).
+inline bool PolicyAllows(bool TAccessPolicy::*flag) {
+    return FileWindowHost().Policy.*flag;
+}
 
 // Tells the user that `command` is not available in this build.
 void ServiceMissing(const std::string& command);

@@ -100,7 +100,8 @@ void TTreeFileList::ExtentChanged() {
         // names, none wider than the view); other names through the font.
         QFontMetrics fm(font());
         std::array<int, 128> advance;
-        for (int c = 0; c < 128; ++c) advance[static_cast<size_t>(c)] = fm.horizontalAdvance(QChar(c));
+        for (int c = 0; c < 128; ++c)
+            advance[static_cast<size_t>(c)] = fm.horizontalAdvance(QChar(c));
         for (int i = 0; i < Count(); ++i) {
             std::string name = IsZipFile() ? ZipEntryName(i) : EntryName(i);
             int w = 0;
@@ -274,11 +275,18 @@ void TTreeFileList::mouseDoubleClickEvent(QMouseEvent* e) {
 
 std::vector<Plat::TShellMenuItem> TTreeFileList::ShellMenuOffered(const std::string& path) const {
     std::vector<Plat::TShellMenuItem> items = Plat::ShellMenuItems(path);
-    // Explore and Find are never offered; Open, Properties and Delete follow the menu rights.
+    // Explore and Find are never offered; the commands the policy can take away follow the menu
+    // rights, so the context menu cannot run what the buttons and menus no longer offer.
+    static const std::pair<const char*, size_t> kGuarded[] = {
+        {"&OPEN", 0},   {"P&ROPERTIES", 1}, {"&DELETE", 2},
+        {"RENA&ME", 4}, {"&FORMAT...", 5},  {"COP&Y DISK...", 6},
+    };
     std::erase_if(items, [&](const Plat::TShellMenuItem& it) {
-        std::string up = Plat::UpperCase(it.caption);
-        return up == "&EXPLORE" || up == "&FIND..." || (up == "&OPEN" && !MenuRights[0]) ||
-               (up == "P&ROPERTIES" && !MenuRights[1]) || (up == "&DELETE" && !MenuRights[2]);
+        const std::string up = Plat::UpperCase(it.caption);
+        if (up == "&EXPLORE" || up == "&FIND...") return true;
+        for (auto [caption, right] : kGuarded)
+            if (up == caption) return !MenuRights[right];
+        return false;
     });
     // No separator at the start, at the end or twice in a row.
     std::vector<Plat::TShellMenuItem> tidy;

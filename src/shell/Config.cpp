@@ -359,6 +359,9 @@ void TRegistryStore::LoadSettings(TMainForm& form) {
     // 11.
     temp.GenericIcon = product.Flag("GenericIcon", false);
 
+    // The policy as loaded, before windows are restored: a window on a disabled drive stays shut.
+    form.PublishPolicy();
+
     // 12. The saved file windows, with their own guard: a failure ends the restoring only.
     try {
         RestoreFileWindows(form, fileWindow);
@@ -375,8 +378,7 @@ void TRegistryStore::LoadSettings(TMainForm& form) {
         if (p != form.pos()) form.move(p);
     }
 
-    // 14. The bar visibility rule.
-    form.Panel1->setVisible(s.ShowBar);
+    // 14. The bar visibility rule (with the rest of the policy).
     form.PublishPolicy();
 }
 

@@ -107,6 +107,7 @@ void RestoreFileWindows(TMainForm& form, const TSectionReader& section) {
         spec.Sort = static_cast<TTreeFileListSortTypes>(sort >= sbName && sort <= sbDate ? sort : sbName);
         spec.Restored = true;
         TChildForm* child = form.OpenFileWindow(spec);
+        if (!child) continue; // its drive is disabled
         TTreeFileList& list = *child->TreeFileList1;
 
         // The header's sections give the widths of the columns shown; a hidden column's section is

@@ -7,6 +7,7 @@
 #include "Guard.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
+#include "Password.h"
 #include "QXSpeedButton.h"
 #include "WinPath.h"
 #include "WindowDirectory.h"
@@ -89,17 +90,48 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::PublishPolicy() {
-    // The toolbar's panels follow their flags.
+    BarredDrives = BarredDrivesFrom(DriveAccess);
+    TFileWindowHost& host = FileWindowHost();
+    host.Policy = Policy;
+    for (size_t i = 0; i < 26; ++i)
+        host.DriveAllowed[i] = !BarredDrives[i];
+    BarVisibilityRule();
+    // Menus follow at once, not only when they drop down: the shortcut of an entry the policy
+    // hides must not fire in the meantime.
+    for (QMenu* menu : {FileMenu, DiskMenu, WindowMenu})
+        ApplyMenuRule(Policy, *menu);
+}
+
+void TMainForm::BarVisibilityRule() {
     NewPanel->setVisible(Policy.AllowNew);
     RunPanel->setVisible(Policy.AllowRun);
     SearchPanel->setVisible(Policy.AllowSearch);
     SetupPanel->setVisible(Policy.AllowSetup);
-    FormatMenu->menuAction()->setVisible(Policy.AllowFormat);
-    TFileWindowHost& host = FileWindowHost();
-    host.AllowHidden = Policy.AllowHidden;
-    host.AllowPopup = Policy.AllowPopup;
-    for (int i = 0; i < 26; ++i)
-        host.DriveAllowed[static_cast<size_t>(i)] = !BarredDrives[static_cast<size_t>(i)];
+    Panel1->setVisible(Settings.ShowBar);
+    ShowBarItem->setChecked(Settings.ShowBar);
+}
+
+void TMainForm::ApplyPolicyToFileWindows() {
+    const TFileWindowHost& host = FileWindowHost();
+    for (TChildForm* w : FileWindows()) {
+        TTreeFileList& l = *w->TreeFileList1;
+        l.FileExtMask = host.FileExtMask;
+        if (!l.IsZipFile())
+            for (size_t i = 0; i < 26; ++i)
+                l.DriveAllowed[i] = !BarredDrives[i];
+        ApplyListRights(Policy, false, l);
+        ApplyButtonRule(Policy, *w);
+        w->UpdateButtons(); // also shows or hides the system files
+        if (!l.IsZipFile()) l.TreeView() ? l.RebuildTree() : l.ReloadList();
+        w->UpdateButtons();
+    }
+}
+
+void TMainForm::SetPreferencesClick() {
+    const bool confirmed = PasswordGate(Settings.StoredSetupPassword) &&
+                           (OpenPreferences ? OpenPreferences() : (ServiceMissing("Set Preferences"), false));
+    PublishPolicy();
+    if (confirmed) ApplyPolicyToFileWindows();
 }
 
 QToolButton* TMainForm::ToolButton(QWidget*& panel, const char* panelName, const char* name,
@@ -183,9 +215,15 @@ void TMainForm::BuildControls() {
     TempTree->setEnabled(false); // a template: it never reads a folder
 
     connect(newBtn, &QToolButton::clicked, this, [this] { GuardHandler([&] { newBtnClick(); }); });
-    connect(RunBtn, &QToolButton::clicked, this, [] { ServiceMissing("Run"); });
-    connect(SearchBtn, &QToolButton::clicked, this, [] { ServiceMissing("Search"); });
-    connect(EditBtn, &QToolButton::clicked, this, [] { ServiceMissing("Setup"); });
+    connect(RunBtn, &QToolButton::clicked, this, [this] {
+        if (Policy.AllowRun) ServiceMissing("Run");
+    });
+    connect(SearchBtn, &QToolButton::clicked, this, [this] {
+        if (Policy.AllowSearch) ServiceMissing("Search");
+    });
+    connect(EditBtn, &QToolButton::clicked, this, [this] {
+        if (Policy.AllowSetup) ServiceMissing("Setup");
+    });
 }
 
 void TMainForm::BuildDriveMenus() {
@@ -267,6 +305,9 @@ TChildForm* TMainForm::ActiveFileWindow() const {
 }
 
 TChildForm* TMainForm::OpenFileWindow(const TFileWindowSpec& spec) {
+    // A window on a disabled drive is not opened at all.
+    if (const char d = Plat::DriveLetterOf(spec.Directory); d && BarredDrives[static_cast<size_t>(d - 'A')])
+        return nullptr;
     auto* child = new TChildForm;
     QMdiSubWindow* sub = ClientArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -283,10 +324,7 @@ TChildForm* TMainForm::OpenFileWindow(const TFileWindowSpec& spec) {
         l.SetHighlightBG(TempTree->HighlightBG());
         l.SetTextCase(TempTree->TextCase());
         l.GenericIcon = TempTree->GenericIcon;
-        l.MenuRights[0] = spec.Restored ? Policy.AllowEdit && Policy.AllowRun : Policy.AllowEdit;
-        l.MenuRights[1] = Policy.AllowAttrib;
-        l.MenuRights[2] = Policy.AllowDelete;
-        l.MenuRights[3] = Policy.AllowSearch;
+        ApplyListRights(Policy, spec.Restored, l);
         for (int c = 0; c < 5; ++c)
             if (spec.Widths[static_cast<size_t>(c)] >= 0)
                 l.SetFileColumnWidth(c, spec.Widths[static_cast<size_t>(c)]);
@@ -313,6 +351,7 @@ TChildForm* TMainForm::OpenFileWindow(const TFileWindowSpec& spec) {
 }
 
 TChildForm* TMainForm::newBtnClick() {
+    if (!Policy.AllowNew) return nullptr;
     // A drive may be used when it is not barred and the system knows it.
     auto usable = [&](char d) {
         return d >= 'A' && d <= 'Z' && !BarredDrives[static_cast<size_t>(d - 'A')] &&

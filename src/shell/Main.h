@@ -22,9 +22,11 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QAction;
 class QMenu;
 class QScrollArea;
 class QToolButton;
+class TQXSpeedButton;
 class TMainForm;
 
 // The title a running copy of the file manager is found by, and the title this program gives itself.
@@ -69,22 +71,25 @@ public:
     QScrollArea* ScrollBox1;
     QMdiArea* ClientArea;
     TTreeFileList* TempTree;
-    QMenu *FileMenu, *DiskMenu, *DriveInfoMenu, *FormatMenu, *WindowMenu, *HelpMenu;
+    QMenu *FileMenu, *DiskMenu, *DriveInfoMenu, *FormatMenu, *OptionsMenu, *WindowMenu, *HelpMenu;
+    QAction *ShowBarItem, *MinimizeOnRunItem;
     Plat::TDdeClientConv* DdeClientConv1;
 
     // ---- state ----
     TAccessPolicy Policy;
-    std::array<bool, 26> BarredDrives{};              // never set by the program; passed to the selectors
-    std::array<bool, 26> DriveAccess{};               // true: the drive may be used
-    TMainSettings Settings;                           // the store's settings of the commands
-    std::vector<TDrawer> DrawerList;                  // drawers, back-most first
-    std::array<QCursor, 4> Cursors;                   // 1 HandOpen, 2 HandPoint, 3 HandDrag
+    std::array<bool, 26> BarredDrives{}; // the disabled drives of DriveAccess (PublishPolicy)
+    std::array<bool, 26> DriveAccess{};  // true: the drive may be used
+    TMainSettings Settings;              // the store's settings of the commands
+    std::vector<TDrawer> DrawerList;     // drawers, back-most first
+    std::array<QCursor, 4> Cursors;      // 1 HandOpen, 2 HandPoint, 3 HandDrag
     bool FirstShowing() const { return firstShowing_; }
 
     // ---- hooks of later parts (absent: defaults, nothing saved) ----
     void SetSettingsStore(TSettingsStore* store) { store_ = store; }
     // Asks the start-up password when one is set; false when the answer is not accepted.
     std::function<bool()> CheckStartupPassword;
+    // The preferences dialog, opened past the set-up password; true when it was confirmed.
+    std::function<bool()> OpenPreferences;
     // Milliseconds of hourglass after the About box.
     int AboutBusyMs = 3000;
 
@@ -108,8 +113,23 @@ public:
     void HelpTopicClick();
     void WindowsHelpClick();
     void AboutClick();
-    // The copy of the access policy that the file windows read.
+    // Makes the access policy take effect everywhere but in the open file windows: the barred
+    // drives follow the drive-access list, the file windows' copy of the policy is renewed, the
+    // toolbar follows the bar visibility rule and the menus the menu rule. Called after the
+    // settings are loaded and after the preferences dialog closes.
     void PublishPolicy();
+    // The bar visibility rule: the toolbar's panels follow their flags, the toolbar "&Show Button Bar".
+    void BarVisibilityRule();
+    // The open file windows take the policy: hidden file types, drive flags (windows on a
+    // directory; an archive keeps its own), list permissions, shown system files and the file
+    // window rule; each directory list is read again.
+    void ApplyPolicyToFileWindows();
+    // "Set &Preferences...": the set-up password gate, the preferences dialog, then the policy
+    // published again (whatever the answer: passwords and drive flags change as they are edited).
+    void SetPreferencesClick();
+    // The File menu as it drops down: the menu rule, and the routed entries enabled by the active
+    // file window (all enabled again when it closes, so their shortcuts keep working).
+    void FileMenuPopup();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -122,6 +142,10 @@ private:
     void BuildControls();
     void BuildMenus();
     void BuildDriveMenus();
+    void BuildFileMenu();
+    void BuildOptionsMenu();
+    // Presses a button of the active file window, as the routed menu entries do.
+    void PressFileWindowButton(TQXSpeedButton* TChildForm::*button);
     QToolButton* ToolButton(QWidget*& panel, const char* panelName, const char* name, const QString& caption,
                             const QIcon& icon, const char* hint);
     void FormShow();

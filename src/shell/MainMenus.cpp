@@ -5,8 +5,12 @@
 #include "Guard.h"
 #include "Help.h"
 #include "HostPath.h"
+#include "InOutError.h"
 #include "Main.h"
 #include "MessageDialogs.h"
+#include "Password.h"
+#include "Policy.h"
+#include "QXSpeedButton.h"
 #include "ShellMenu.h"
 #include "WinPath.h"
 
@@ -23,14 +27,25 @@ constexpr int kFixedWindowItems = 12;
 } // namespace
 
 void TMainForm::BuildMenus() {
-    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* exit = FileMenu->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    BuildFileMenu();
 
     DiskMenu = menuBar()->addMenu(QStringLiteral("&Disk"));
-    DriveInfoMenu = DiskMenu->addMenu(QStringLiteral("Drive &Information"));
+    DiskMenu->addAction(QStringLiteral("&Copy Disk..."), this, [this] {
+        GuardHandler([&] {
+            if (!Policy.AllowDiskCopy) return;
+            CheckIO(Plat::InvokeShellCommand("A:\\", "copydisk", this), "A:\\");
+        });
+    });
     FormatMenu = DiskMenu->addMenu(QStringLiteral("&Format Disk..."));
-    FormatMenu->menuAction()->setVisible(Policy.AllowFormat);
+    DiskMenu->addAction(QStringLiteral("&Split file across Drive..."), this,
+                        [] { ServiceMissing("Split file across Drive"); });
+    DiskMenu->addAction(QStringLiteral("&Encrypt file"), this, [] { ServiceMissing("Encrypt file"); });
+    DiskMenu->addAction(QStringLiteral("&Decrypt file"), this, [] { ServiceMissing("Decrypt file"); });
+    DiskMenu->addSeparator();
+    DriveInfoMenu = DiskMenu->addMenu(QStringLiteral("Drive &Information"));
+    connect(DiskMenu, &QMenu::aboutToShow, this, [this] { ApplyMenuRule(Policy, *DiskMenu); });
+
+    BuildOptionsMenu();
 
     WindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     auto item = [this](const QString& caption, QKeySequence key, std::function<void()> work) {
@@ -72,8 +87,8 @@ void TMainForm::BuildMenus() {
 }
 
 void TMainForm::WindowMenuPopup() {
+    ApplyMenuRule(Policy, *WindowMenu);
     QList<QAction*> actions = WindowMenu->actions();
-    actions.at(0)->setVisible(Policy.AllowNew);
     for (qsizetype i = actions.size() - 1; i >= kFixedWindowItems; --i) {
         WindowMenu->removeAction(actions.at(i));
         actions.at(i)->deleteLater();
@@ -88,6 +103,103 @@ void TMainForm::WindowMenuPopup() {
             target->activateWindow();
         });
     }
+}
+
+// ---------------------------------------------------------------- File and Options menus
+
+namespace {
+// The File menu's entries that act on the selection of the active file window.
+bool NeedsSelection(const QString& caption) {
+    static const char* const kCaptions[] = {"&Copy...",    "&Move...", "Re&name...",
+                                            "&Archive...", "&Delete",  "Change &File Date/Time"};
+    for (const char* c : kCaptions)
+        if (caption == QLatin1String(c)) return true;
+    return false;
+}
+
+// The File menu's entries that need an active file window.
+bool NeedsFileWindow(const QString& caption) {
+    static const char* const kCaptions[] = {"&Select All", "&Info...", "Ma&ke Directory...",
+                                            "&Print Directory..."};
+    for (const char* c : kCaptions)
+        if (caption == QLatin1String(c)) return true;
+    return false;
+}
+} // namespace
+
+void TMainForm::BuildFileMenu() {
+    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    auto routed = [this](const QString& caption, QKeySequence key, TQXSpeedButton* TChildForm::*button) {
+        QAction* a = FileMenu->addAction(
+            caption, this, [this, button] { GuardHandler([&] { PressFileWindowButton(button); }); });
+        if (!key.isEmpty()) a->setShortcut(key);
+    };
+    auto missing = [this](const QString& caption, const char* command) {
+        FileMenu->addAction(caption, this, [command] { ServiceMissing(command); });
+    };
+    routed(QStringLiteral("&Copy..."), QKeySequence(Qt::Key_F8), &TChildForm::copyBtn);
+    routed(QStringLiteral("&Move..."), QKeySequence(Qt::Key_F7), &TChildForm::MoveBtn);
+    routed(QStringLiteral("Re&name..."), QKeySequence(Qt::Key_F9), &TChildForm::RenameBtn);
+    routed(QStringLiteral("&Archive..."), QKeySequence(Qt::Key_F10), &TChildForm::ZipBtn);
+    routed(QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &TChildForm::DelBtn);
+    FileMenu->addSeparator();
+    missing(QStringLiteral("Create New &Text File"), "Create New Text File");
+    FileMenu->addSeparator();
+    routed(QStringLiteral("&Select All"), {}, &TChildForm::SelectAllBtn);
+    routed(QStringLiteral("&Info..."), QKeySequence(Qt::ALT | Qt::Key_Return), &TChildForm::InfoBtn);
+    missing(QStringLiteral("Change &File Date/Time"), "Change File Date/Time");
+    FileMenu->addSeparator();
+    routed(QStringLiteral("Ma&ke Directory..."), QKeySequence(Qt::CTRL | Qt::Key_M), &TChildForm::mkDirBtn);
+    missing(QStringLiteral("&Print Directory..."), "Print Directory");
+    FileMenu->addSeparator();
+    missing(QStringLiteral("S&earch..."), "Search");
+    missing(QStringLiteral("Ass&ociate..."), "Associate");
+    missing(QStringLiteral("&Run..."), "Run");
+    FileMenu->addSeparator();
+    QAction* exit = FileMenu->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
+    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    connect(FileMenu, &QMenu::aboutToShow, this, [this] { GuardHandler([&] { FileMenuPopup(); }); });
+    connect(FileMenu, &QMenu::aboutToHide, this, [this] {
+        for (QAction* a : FileMenu->actions())
+            a->setEnabled(true);
+    });
+}
+
+void TMainForm::FileMenuPopup() {
+    ApplyMenuRule(Policy, *FileMenu);
+    TChildForm* w = ActiveFileWindow();
+    const bool selected = w && w->TreeFileList1->SelCount() >= 1;
+    for (QAction* a : FileMenu->actions()) {
+        if (NeedsSelection(a->text())) a->setEnabled(selected);
+        if (NeedsFileWindow(a->text())) a->setEnabled(w != nullptr);
+    }
+}
+
+void TMainForm::PressFileWindowButton(TQXSpeedButton* TChildForm::*button) {
+    // The button's own handler checks the policy again, so a routed command taken away never runs.
+    if (TChildForm* w = ActiveFileWindow()) (w->*button)->click();
+}
+
+void TMainForm::BuildOptionsMenu() {
+    OptionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    ShowBarItem = OptionsMenu->addAction(QStringLiteral("&Show Button Bar"), this, [this] {
+        Settings.ShowBar = !Settings.ShowBar;
+        BarVisibilityRule();
+    });
+    ShowBarItem->setCheckable(true);
+    ShowBarItem->setChecked(Settings.ShowBar);
+    MinimizeOnRunItem = OptionsMenu->addAction(QStringLiteral("Minimize on &Run"), this,
+                                               [this] { Settings.MinimizeOnRun = !Settings.MinimizeOnRun; });
+    MinimizeOnRunItem->setCheckable(true);
+    OptionsMenu->addAction(QStringLiteral("View Recyc&le Bin"), this,
+                           [] { ServiceMissing("View Recycle Bin"); });
+    OptionsMenu->addSeparator();
+    OptionsMenu->addAction(QStringLiteral("Set &Preferences..."), this,
+                           [this] { GuardHandler([&] { SetPreferencesClick(); }); });
+    connect(OptionsMenu, &QMenu::aboutToShow, this, [this] {
+        MinimizeOnRunItem->setChecked(Settings.MinimizeOnRun);
+        ShowBarItem->setChecked(Settings.ShowBar);
+    });
 }
 
 void TMainForm::CloseActive() {
@@ -127,9 +239,13 @@ void TileStrips(QMdiArea* area, bool sideBySide) {
 }
 } // namespace
 
-void TMainForm::TileVertical() { TileStrips(ClientArea, true); }
+void TMainForm::TileVertical() {
+    TileStrips(ClientArea, true);
+}
 
-void TMainForm::TileHorizontal() { TileStrips(ClientArea, false); }
+void TMainForm::TileHorizontal() {
+    TileStrips(ClientArea, false);
+}
 
 void TMainForm::Cascade() {
     ClientArea->cascadeSubWindows();

@@ -369,6 +369,17 @@ TEST_F(ConfigTest, StoredValuesGiveTheLoadedState) {
              ASSERT_EQ(f.FileWindows().size(), 1u);
              EXPECT_EQ(f.FileWindows()[0]->TreeFileList1->Directory(), "C:\\DOCS");
          }},
+        {"a saved window on a disabled drive stays shut; the drive is barred",
+         {{kProduct, "Drive2", "0"},
+          {kFileWindow, "FileWindowCount", "2"},
+          {kFileWindow, "Dir0", "C:\\DOCS"},
+          {kFileWindow, "Dir1", "A:\\"}},
+         [](TMainForm& f) {
+             ASSERT_EQ(f.FileWindows().size(), 1u);
+             EXPECT_EQ(f.FileWindows()[0]->TreeFileList1->Directory(), "A:\\");
+             EXPECT_FALSE(f.FileWindows()[0]->TreeFileList1->DriveAllowed[2]);
+             EXPECT_TRUE(f.BarredDrives[2]);
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

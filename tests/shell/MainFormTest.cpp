@@ -263,7 +263,7 @@ TEST_F(MainFormTest, LoadedPolicyHidesToolbarPanelsAndMenus) {
     EXPECT_TRUE(form->RunPanel->isHidden());
     EXPECT_FALSE(form->NewPanel->isHidden());
     EXPECT_FALSE(form->FormatMenu->menuAction()->isVisible());
-    EXPECT_FALSE(FileWindowHost().AllowHidden);
+    EXPECT_FALSE(FileWindowHost().Policy.AllowHidden);
     TChildForm* w = form->newBtnClick();
     EXPECT_FALSE(w->TreeFileList1->ShowSystemFiles());
     form->Policy = TAccessPolicy{};

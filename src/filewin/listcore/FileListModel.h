@@ -95,6 +95,8 @@ public:
     TAddFileEvent OnAddFile;
 
     // ---- public settings ----
+    // The list permissions of the shell context menu: 0 "&Open", 1 "P&roperties", 2 "&Delete",
+    // 3 searching, 4 "Rena&me", 5 "&Format...", 6 "Cop&y Disk..."; 7 to 9 are unused.
     std::array<bool, 10> MenuRights;
     bool DirChangeAllowed = true;
     bool DriveChangeAllowed = true;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <iostream>
@@ -116,6 +117,23 @@ int main(int argc, char** argv) {
     w->ViewBtn->click();
     form.TileVertical();
     Shot(form, "enhanced-view-tiled");
+
+    // The File and Disk menus as they drop down, then the same after a lock-down.
+    auto menuShot = [&](QMenu* menu, const char* name) {
+        menu->popup(form.mapToGlobal(QPoint(20, 40)));
+        QTest::qWaitForWindowExposed(menu);
+        Shot(*menu, name);
+        menu->hide();
+    };
+    menuShot(form.FileMenu, "file-menu");
+    menuShot(form.DiskMenu, "disk-menu");
+    form.Policy.AllowNew = form.Policy.AllowRun = form.Policy.AllowDelete = form.Policy.AllowCopy = false;
+    form.Policy.AllowAttrib = form.Policy.AllowFormat = form.Policy.AllowDiskCopy = false;
+    form.PublishPolicy();
+    form.ApplyPolicyToFileWindows();
+    Shot(form, "locked-down");
+    menuShot(form.FileMenu, "file-menu-locked-down");
+    menuShot(form.DiskMenu, "disk-menu-locked-down");
 
     // The three hand cursors, four times their size, on white and on grey.
     QPixmap hands(3 * 128 + 40, 2 * 128 + 30);
