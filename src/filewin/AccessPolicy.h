@@ -11,3 +11,20 @@ struct TAccessPolicy {
          AllowNewDir = true, AllowAttrib = true;
     bool operator==(const TAccessPolicy&) const = default;
 };
+
+// The flags by the names the settings store them under, in the order the settings are written.
+struct TAllowFlag {
+    const char* name;
+    bool TAccessPolicy::*flag;
+};
+inline constexpr TAllowFlag kAllowFlags[] = {
+    {"AllowCopy", &TAccessPolicy::AllowCopy},       {"AllowMove", &TAccessPolicy::AllowMove},
+    {"AllowDelete", &TAccessPolicy::AllowDelete},   {"AllowRename", &TAccessPolicy::AllowRename},
+    {"AllowEdit", &TAccessPolicy::AllowEdit},       {"AllowSearch", &TAccessPolicy::AllowSearch},
+    {"AllowArchive", &TAccessPolicy::AllowArchive}, {"AllowHidden", &TAccessPolicy::AllowHidden},
+    {"AllowSetup", &TAccessPolicy::AllowSetup},     {"AllowRun", &TAccessPolicy::AllowRun},
+    {"AllowNew", &TAccessPolicy::AllowNew},         {"AllowPopup", &TAccessPolicy::AllowPopup},
+    {"AllowFormat", &TAccessPolicy::AllowFormat},   {"AllowDiskCopy", &TAccessPolicy::AllowDiskCopy},
+    {"AllowEncrypt", &TAccessPolicy::AllowEncrypt}, {"AllowNewDir", &TAccessPolicy::AllowNewDir},
+    {"AllowAttrib", &TAccessPolicy::AllowAttrib},
+};

@@ -165,23 +165,6 @@ TDrawerRecord DefaultPrintersDrawer() {
 
 namespace {
 
-// The Allow flags by their stored names, in the order the save writes them.
-struct TAllowFlag {
-    const char* name;
-    bool TAccessPolicy::*flag;
-};
-constexpr TAllowFlag kAllowFlags[] = {
-    {"AllowCopy", &TAccessPolicy::AllowCopy},       {"AllowMove", &TAccessPolicy::AllowMove},
-    {"AllowDelete", &TAccessPolicy::AllowDelete},   {"AllowRename", &TAccessPolicy::AllowRename},
-    {"AllowEdit", &TAccessPolicy::AllowEdit},       {"AllowSearch", &TAccessPolicy::AllowSearch},
-    {"AllowArchive", &TAccessPolicy::AllowArchive}, {"AllowHidden", &TAccessPolicy::AllowHidden},
-    {"AllowSetup", &TAccessPolicy::AllowSetup},     {"AllowRun", &TAccessPolicy::AllowRun},
-    {"AllowNew", &TAccessPolicy::AllowNew},         {"AllowPopup", &TAccessPolicy::AllowPopup},
-    {"AllowFormat", &TAccessPolicy::AllowFormat},   {"AllowDiskCopy", &TAccessPolicy::AllowDiskCopy},
-    {"AllowEncrypt", &TAccessPolicy::AllowEncrypt}, {"AllowNewDir", &TAccessPolicy::AllowNewDir},
-    {"AllowAttrib", &TAccessPolicy::AllowAttrib},
-};
-
 // The folder that holds the program as a Windows path with a trailing "\" (the current directory
 // when the program lies outside every drive).
 std::string ProgramFolder() {

@@ -19,7 +19,6 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 // Stand-ins for the editor and search windows, found by their class names.
@@ -57,20 +56,7 @@ public:
 // Two more drives beside the workspace's C: and A: (a CD-ROM without a label, a fixed "SPARE"),
 // in a folder removed when the tests end.
 std::string ExtraDrives() {
-    static struct TRoot {
-        std::filesystem::path path;
-        TRoot() {
-            path = std::filesystem::temp_directory_path() /
-                   ("tbmain-" + std::to_string(QCoreApplication::applicationPid()));
-            std::filesystem::create_directories(path / "e");
-            std::filesystem::create_directories(path / "d");
-        }
-        ~TRoot() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } root;
-    return "E:=" + (root.path / "e").string() + ",3,SPARE;D:=" + (root.path / "d").string() + ",5";
+    return "E:=" + ProcessScratchFolder("e") + ",3,SPARE;D:=" + ProcessScratchFolder("d") + ",5";
 }
 
 class MainFormTest : public ::testing::Test {

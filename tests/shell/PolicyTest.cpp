@@ -19,50 +19,20 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The seventeen flags by name, for tables.
-struct TFlag {
-    const char* name;
-    bool TAccessPolicy::*flag;
-};
-const TFlag kFlags[] = {
-    {"AllowCopy", &TAccessPolicy::AllowCopy},       {"AllowMove", &TAccessPolicy::AllowMove},
-    {"AllowDelete", &TAccessPolicy::AllowDelete},   {"AllowRename", &TAccessPolicy::AllowRename},
-    {"AllowSearch", &TAccessPolicy::AllowSearch},   {"AllowArchive", &TAccessPolicy::AllowArchive},
-    {"AllowRun", &TAccessPolicy::AllowRun},         {"AllowSetup", &TAccessPolicy::AllowSetup},
-    {"AllowHidden", &TAccessPolicy::AllowHidden},   {"AllowEdit", &TAccessPolicy::AllowEdit},
-    {"AllowNew", &TAccessPolicy::AllowNew},         {"AllowPopup", &TAccessPolicy::AllowPopup},
-    {"AllowFormat", &TAccessPolicy::AllowFormat},   {"AllowDiskCopy", &TAccessPolicy::AllowDiskCopy},
-    {"AllowEncrypt", &TAccessPolicy::AllowEncrypt}, {"AllowNewDir", &TAccessPolicy::AllowNewDir},
-    {"AllowAttrib", &TAccessPolicy::AllowAttrib},
-};
-
 TAccessPolicy AllFalse() {
     TAccessPolicy p;
-    for (const TFlag& f : kFlags)
+    for (const TAllowFlag& f : kAllowFlags)
         p.*f.flag = false;
     return p;
 }
 
-// A second fixed drive D: beside the workspace's C: and A:, removed when the tests end.
+// A second fixed drive D: beside the workspace's C: and A:.
 std::string SpareDrive() {
-    static struct TRoot {
-        std::filesystem::path path;
-        TRoot() {
-            path = std::filesystem::temp_directory_path() /
-                   ("tbpolicy-" + std::to_string(QCoreApplication::applicationPid()));
-            std::filesystem::create_directories(path / "d");
-        }
-        ~TRoot() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } root;
-    return "D:=" + (root.path / "d").string() + ",3,SPARE";
+    return "D:=" + ProcessScratchFolder("d") + ",3,SPARE";
 }
 
 // A store that hands the form a policy and a drive-access list, as the registry would.

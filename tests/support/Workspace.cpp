@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -30,8 +31,8 @@ TWorkspace::TWorkspace(const std::string& extraDrives) {
 TWorkspace::~TWorkspace() {
     std::error_code ec;
     // Give read-only folders back their write bit so they can be removed.
-    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code ec2;
         if (it->is_directory(ec2) && !it->is_symlink(ec2))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec2);
@@ -74,6 +75,23 @@ bool TWorkspace::Exists(const std::string& winPath) const {
     return fs::exists(fs::symlink_status(Host(winPath), ec));
 }
 
-std::string TestDataDir() { return std::string(THISTLE_SOURCE_DIR) + "/tests/data"; }
+std::string TestDataDir() {
+    return std::string(THISTLE_SOURCE_DIR) + "/tests/data";
+}
 
-std::string ProgramDir() { return std::string(THISTLE_BINARY_DIR) + "/bin"; }
+std::string ProgramDir() {
+    return std::string(THISTLE_BINARY_DIR) + "/bin";
+}
+
+std::string ProcessScratchFolder(const std::string& name) {
+    static struct TRoot {
+        fs::path path = fs::temp_directory_path() / ("tbscratch-" + std::to_string(std::random_device{}()));
+        ~TRoot() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } root;
+    const fs::path folder = root.path / name;
+    fs::create_directories(folder);
+    return folder.string();
+}

@@ -42,3 +42,6 @@ protected:
 std::string TestDataDir();
 // The folder of the built programs (thistle, Unfurlo.Exe, ...), for tests that run them.
 std::string ProgramDir();
+// A folder of this test process that outlives single tests (for extra drives, which the drive table
+// names before a workspace exists): created on first use, removed when the process ends.
+std::string ProcessScratchFolder(const std::string& name);
