@@ -7,6 +7,7 @@
 #include "HostPath.h"
 #include "WinPath.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -25,56 +26,75 @@ using namespace Internal;
 // ---------------------------------------------------------------------------------------------
 // Sharing modes
 //
-// Every open handle marks itself with shared open-file-description locks (F_OFD_SETLK, F_RDLCK) on
-// single bytes far past any real end of file, one byte per fact:
-//   kLockOpen       the file is open (every handle)
-//   kLockAccRead    the handle reads          kLockAccWrite   the handle writes
-//   kLockDenyRead   others may not read       kLockDenyWrite  others may not write
-// Such locks belong to the open file description, so two handles of one process conflict just as
-// two processes do, and they vanish with the handle, also when a process dies.
-// An open first takes its own marks and only then looks (F_OFD_GETLK) for the marks of others that
-// it conflicts with: wanting to read where someone denies reading, denying writing where someone
-// writes, and so on. Because each side marks before it looks, of two opens racing for conflicting
-// modes at least one sees the other; both may fail (as Windows may report a sharing violation for
-// a race), but never both succeed. Deleting or renaming a file looks for kLockOpen: Windows refuses
-// both while the file is open (the system never asks for delete sharing).
+// Every open handle marks itself with one shared open-file-description lock (F_OFD_SETLK,
+// F_RDLCK) on one byte far past any real end of file: the byte of its mode, kLockBase + (access - 1)
+// * 4 + share, one of twelve. Such locks belong to the open file description, so two handles of
+// one process conflict just as two processes do, and they vanish with the handle, also when a
+// process dies.
+// An open first takes its mark and only then looks (F_OFD_GETLK) over the twelve bytes for the
+// marks of others. Two modes conflict when one wants to read where the other denies reading, or to
+// write where the other denies writing. A look over the whole range reports one mark held by
+// another handle; when that mode does not conflict, the bytes before and after it are looked at in
+// turn, so the usual case (nobody else has the file open) costs one look. Because each side marks
+// before it looks, of two opens racing for conflicting modes at least one sees the other; both may
+// fail (as Windows may report a sharing violation for a race), but never both succeed. Deleting or
+// renaming a file looks for any mark: Windows refuses both while the file is open (the system
+// never asks for delete sharing).
 // The bytes at kLockBase.. are reserved: no caller may lock them for its own purposes.
 
 namespace {
 
 constexpr off_t kLockBase = 0x7FFFFFFFFFFF0000LL;
-enum : off_t { kLockOpen = 0, kLockAccRead, kLockAccWrite, kLockDenyRead, kLockDenyWrite };
+constexpr int kLockModes = 12;
 
-bool MarkShared(int fd, off_t which) {
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + which;
-    fl.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+int ModeIndex(uint32_t access, uint32_t share) {
+    return static_cast<int>((access - 1) * 4 + share);
 }
 
-// Another open file description holds the mark.
-bool OthersHold(int fd, off_t which) {
+// Whether handles in modes `a` and `b` (ModeIndex) may be open together.
+bool ModesConflict(int a, int b) {
+    uint32_t accA = static_cast<uint32_t>(a / 4 + 1), shareA = static_cast<uint32_t>(a % 4);
+    uint32_t accB = static_cast<uint32_t>(b / 4 + 1), shareB = static_cast<uint32_t>(b % 4);
+    auto refuses = [](uint32_t acc, uint32_t share) {
+        return ((acc & faccRead) && !(share & fshRead)) || ((acc & faccWrite) && !(share & fshWrite));
+    };
+    return refuses(accA, shareB) || refuses(accB, shareA);
+}
+
+// A mark another open file description holds in [from, to) (mode indexes): its first byte, or -1.
+int OthersMark(int fd, int from, int to) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + which;
-    fl.l_len = 1;
-    return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    fl.l_start = kLockBase + from;
+    fl.l_len = to - from;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return -1;
+    return static_cast<int>(std::max<off_t>(fl.l_start - kLockBase, from));
 }
 
-// Takes the marks of a new handle; false on a conflict with an open handle.
+// Another handle holds a mark in [from, to) that conflicts with mode `mine`.
+bool ConflictIn(int fd, int mine, int from, int to) {
+    while (from < to) {
+        int held = OthersMark(fd, from, to);
+        if (held < 0) return false;
+        if (ModesConflict(mine, held)) return true;
+        // Not this one: look at the bytes before it, then go on after it.
+        if (ConflictIn(fd, mine, from, held)) return true;
+        from = held + 1;
+    }
+    return false;
+}
+
+// Takes the mark of a new handle; false on a conflict with an open handle.
 bool ClaimSharing(int fd, uint32_t access, uint32_t share) {
-    bool rd = access & faccRead, wr = access & faccWrite;
-    bool denyRd = !(share & fshRead), denyWr = !(share & fshWrite);
-    if (!MarkShared(fd, kLockOpen)) return true; // no locks on this file system: sharing is not enforced
-    if (rd) MarkShared(fd, kLockAccRead);
-    if (wr) MarkShared(fd, kLockAccWrite);
-    if (denyRd) MarkShared(fd, kLockDenyRead);
-    if (denyWr) MarkShared(fd, kLockDenyWrite);
-    return !((rd && OthersHold(fd, kLockDenyRead)) || (wr && OthersHold(fd, kLockDenyWrite)) ||
-             (denyRd && OthersHold(fd, kLockAccRead)) || (denyWr && OthersHold(fd, kLockAccWrite)));
+    const int mine = ModeIndex(access, share);
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + mine;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_SETLK, &fl) != 0) return true; // no locks on this file system: not enforced
+    return !ConflictIn(fd, mine, 0, kLockModes);
 }
 
 // A regular file that some handle (of any of our processes) has open.
@@ -82,7 +102,7 @@ bool FileInUse(const std::string& host) {
     int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool busy = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OthersHold(fd, kLockOpen);
+    bool busy = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OthersMark(fd, 0, kLockModes) >= 0;
     close(fd);
     return busy;
 }
@@ -201,7 +221,9 @@ WinError TFile::Open(const std::string& path, uint32_t access, uint32_t share, T
     }
     // Writing marks a file for the next backup (the archive bit), as Windows does.
     uint32_t bits = 0;
-    if (writing && ReadStoredBitsFd(fd, bits) && !(bits & faArchive)) WriteStoredBitsFd(fd, bits | faArchive);
+    // (A file made just now has no stored bits, and so has the archive bit already.)
+    if (writing && exists && ReadStoredBitsFd(fd, bits) && !(bits & faArchive))
+        WriteStoredBitsFd(fd, bits | faArchive);
 
     fd_ = fd;
     host_ = r.host;
@@ -238,6 +260,8 @@ static bool DriveRoom(char drive, uint64_t& free) {
 
 // How many of `size` bytes written at the current position fit in the drive's set capacity.
 static size_t CapacityAllowance(int fd, char drive, size_t size) {
+    const TDrive* d = size ? CurrentDrives().Find(drive) : nullptr;
+    if (!d || !d->capacity) return size; // no set capacity: the host's disk alone decides
     struct stat st {};
     off_t pos = lseek(fd, 0, SEEK_CUR);
     if (size == 0 || fstat(fd, &st) != 0 || pos < 0) return size;
@@ -329,6 +353,17 @@ WinError TFile::Truncate() {
 WinError TFile::Flush() {
     if (fd_ < 0) return kErrInvalidHandle;
     if (fsync(fd_) != 0 && errno != EINVAL) return WinErrorFromErrno(errno);
+    return kErrSuccess;
+}
+
+WinError TFile::GetAttributesAndTime(uint32_t& attr, uint32_t& dosTime) const {
+    if (fd_ < 0) return kErrInvalidHandle;
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) return WinErrorFromErrno(errno);
+    uint32_t stored = 0;
+    bool have = ReadStoredBitsFd(fd_, stored);
+    attr = AttrFromStat(st, host_.c_str() + host_.find_last_of('/') + 1, have, stored);
+    dosTime = DosTimeFromUnix(st.st_mtim.tv_sec);
     return kErrSuccess;
 }
 

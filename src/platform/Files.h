@@ -71,6 +71,9 @@ public:
     WinError Truncate(); // the end of the file becomes the current position
     WinError Flush();    // to the disk (fsync)
     WinError SetDosTime(uint32_t dosTime);
+    // The fa* bits and the packed DOS date-time of last write of the open file, as
+    // GetFileAttributes and GetFileDosTime (Find.h) give them for its path, without a path lookup.
+    WinError GetAttributesAndTime(uint32_t& attr, uint32_t& dosTime) const;
     WinError Close();
     int Descriptor() const { return fd_; }
     const std::string& HostPath() const { return host_; }

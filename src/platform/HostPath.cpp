@@ -204,11 +204,12 @@ void NoteNewEntry(const std::string& hostPath) {
     size_t cut = hostPath.find_last_of('/');
     if (cut == std::string::npos) return;
     std::string dir = cut == 0 ? "/" : hostPath.substr(0, cut);
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0) return;
     std::lock_guard lock(gNamesMutex);
     for (TFolderNames& f : gNames) {
         if (f.dir != dir) continue;
+        // Only a folder whose names are kept needs its new time (one look, not one per entry made).
+        struct stat st {};
+        if (stat(dir.c_str(), &st) != 0) return;
         std::string name = hostPath.substr(cut + 1);
         f.byUpper.emplace(UpperCase(name), name);
         f.mtime = st.st_mtim;

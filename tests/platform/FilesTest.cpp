@@ -164,6 +164,43 @@ TEST_F(WorkspaceTest, SharingModesBetweenHandles) {
     EXPECT_EQ(b.Open("C:\\s.txt", faccWrite, fshReadWrite, fcCreateAlways), kErrSuccess);
 }
 
+// With several handles open in modes that suit each other, a new handle is refused when it
+// conflicts with any one of them, whichever of them the lock lookup meets first.
+TEST_F(WorkspaceTest, SharingChecksEveryHandleThatIsOpen) {
+    ws.MakeFile("C:\\m.txt", "data");
+    ASSERT_EQ(SetFileAttributes("C:\\m.txt", faHidden | faSysFile), kErrSuccess);
+    struct {
+        uint32_t access, share;
+        WinError expect;
+    } cases[] = {
+        {faccRead, fshRead, kErrSharingViolation},   // denies the writer only
+        {faccWrite, fshWrite, kErrSharingViolation}, // denies the reader only
+        {faccReadWrite, fshReadWrite, kErrSuccess},
+    };
+    for (bool readerFirst : {true, false}) {
+        TFile reader, writer;
+        auto openReader = [&] { return reader.Open("C:\\m.txt", faccRead, fshReadWrite, fcOpenExisting); };
+        auto openWriter = [&] { return writer.Open("C:\\m.txt", faccWrite, fshReadWrite, fcOpenExisting); };
+        ASSERT_EQ(readerFirst ? openReader() : openWriter(), kErrSuccess);
+        ASSERT_EQ(readerFirst ? openWriter() : openReader(), kErrSuccess);
+        for (const auto& c : cases) {
+            TFile f;
+            EXPECT_EQ(f.Open("C:\\m.txt", c.access, c.share, fcOpenExisting), c.expect)
+                << c.access << "/" << c.share << (readerFirst ? " (reader opened first)" : " (writer first)");
+        }
+    }
+    TFile reader;
+    ASSERT_EQ(reader.Open("C:\\m.txt", faccRead, fshReadWrite, fcOpenExisting), kErrSuccess);
+    // The attributes and time of an open file are those its path gives.
+    uint32_t attr = 0, time = 0, pathAttr = 0, pathTime = 0;
+    ASSERT_EQ(reader.GetAttributesAndTime(attr, time), kErrSuccess);
+    ASSERT_EQ(GetFileAttributes("C:\\m.txt", pathAttr), kErrSuccess);
+    ASSERT_EQ(GetFileDosTime("C:\\m.txt", pathTime), kErrSuccess);
+    EXPECT_EQ(attr, pathAttr);
+    EXPECT_EQ(attr & (faHidden | faSysFile), faHidden | faSysFile);
+    EXPECT_EQ(time, pathTime);
+}
+
 TEST_F(WorkspaceTest, SharingModesBetweenProcesses) {
     ws.MakeFile("C:\\p.txt", "data");
     int toChild[2], toParent[2];
