@@ -40,6 +40,52 @@ uint64_t TAbMemoryStream::Seek(int64_t offset, int origin) {
     return pos_;
 }
 
+TAbWriteBuffer::TAbWriteBuffer(TAbStream& target, size_t capacity)
+    : target_(target), buffer_(capacity, '\0'), base_(target.Position()) {}
+
+void TAbWriteBuffer::Flush() {
+    if (used_ == 0) return;
+    // A failure (a full disk) leaves the buffer as it was; the writer then gives up.
+    target_.Write(buffer_.data(), used_);
+    base_ += used_;
+    used_ = 0;
+}
+
+size_t TAbWriteBuffer::Read(void* buffer, size_t count) {
+    Flush();
+    size_t got = target_.Read(buffer, count);
+    base_ += got;
+    return got;
+}
+
+void TAbWriteBuffer::Write(const void* buffer, size_t count) {
+    if (used_ + count > buffer_.size()) Flush();
+    if (count >= buffer_.size()) {
+        target_.Write(buffer, count);
+        base_ += count;
+        return;
+    }
+    std::memcpy(buffer_.data() + used_, buffer, count);
+    used_ += count;
+}
+
+uint64_t TAbWriteBuffer::Seek(int64_t offset, int origin) {
+    if (origin == 1 && offset == 0) return base_ + used_;
+    Flush();
+    base_ = target_.Seek(offset, origin);
+    return base_;
+}
+
+uint64_t TAbWriteBuffer::Size() {
+    Flush();
+    return target_.Size();
+}
+
+void TAbWriteBuffer::Truncate() {
+    Flush();
+    target_.Truncate();
+}
+
 TAbFileStream::TAbFileStream(const std::string& path, uint32_t access, uint32_t share,
                              Plat::TFileCreate create)
     : path_(path) {

@@ -48,6 +48,27 @@ private:
     size_t pos_ = 0;
 };
 
+// A write-behind buffer over another stream (TAbBufferedStream's writing side): writes gather in
+// memory and go to the target in large pieces; the position is known without asking the target.
+// Anything else than writing and asking the position first empties the buffer. Flush before using
+// the target directly; the destructor does not write (it cannot report a failure).
+class TAbWriteBuffer : public TAbStream {
+public:
+    explicit TAbWriteBuffer(TAbStream& target, size_t capacity = 262144);
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* buffer, size_t count) override;
+    uint64_t Seek(int64_t offset, int origin) override;
+    uint64_t Size() override;
+    void Truncate() override;
+    void Flush();
+
+private:
+    TAbStream& target_;
+    std::string buffer_;
+    size_t used_ = 0;
+    uint64_t base_ = 0; // the target's position, where the buffered bytes go
+};
+
 // A file opened through the platform layer (Windows path). Open failures raise EAbFOpenError, or
 // EAbFCreateError when the file was to be created.
 class TAbFileStream : public TAbStream {

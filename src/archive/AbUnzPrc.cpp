@@ -220,10 +220,12 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
         auto known = safeDirs_.find(targetDir);
         if (known == safeDirs_.end()) CheckNoLinks(base, rel);
         if (item->IsDirectory()) {
-            if (S->ExtractOptions & eoCreateDirs)
-                ForceDirs(target);
-            else if (!IsFolder(target))
-                throw EAbNoSuchDirectory();
+            const bool existed = IsFolder(target);
+            if (!existed && !(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
+            if (!existed) ForceDirs(target);
+            // A folder this extraction made holds nothing but what it writes: its files need no
+            // look for links.
+            if (known == safeDirs_.end()) safeDirs_.emplace(target, !existed);
             return;
         }
         bool dirIsOurs = false; // made by this extraction: nothing in it but what we write

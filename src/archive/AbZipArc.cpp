@@ -343,9 +343,15 @@ void TAbZipArchive::AddFoundFiles(const std::string& dir, const std::string& pat
     Plat::TFindData data;
     std::string prefix = dir;
     if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != ':') prefix += '\\';
-    std::vector<std::string> files;
-    for (Plat::WinError err = find.First(prefix + pattern, data); !err; err = find.Next(data))
-        if (!(data.attr & Plat::faDirectory)) files.push_back(prefix + data.name);
+    std::vector<std::string> files, dirs;
+    // A pattern that matches every name lists the subfolders in the same pass.
+    const bool all = pattern == "*" || pattern == "*.*";
+    for (Plat::WinError err = find.First(prefix + pattern, data); !err; err = find.Next(data)) {
+        if (!(data.attr & Plat::faDirectory))
+            files.push_back(prefix + data.name);
+        else if (all && data.name != "." && data.name != "..")
+            dirs.push_back(data.name);
+    }
     find.Close();
     std::sort(files.begin(), files.end());
     const std::string self = fileName_;
@@ -354,12 +360,12 @@ void TAbZipArchive::AddFoundFiles(const std::string& dir, const std::string& pat
         AddFile(f);
     }
     if (!recurse) return;
-    std::vector<std::string> dirs;
-    Plat::TFindHandle sub;
-    for (Plat::WinError err = sub.First(prefix + "*", data); !err; err = sub.Next(data))
-        if ((data.attr & Plat::faDirectory) && data.name != "." && data.name != "..")
-            dirs.push_back(data.name);
-    sub.Close();
+    if (!all) {
+        Plat::TFindHandle sub;
+        for (Plat::WinError err = sub.First(prefix + "*", data); !err; err = sub.Next(data))
+            if ((data.attr & Plat::faDirectory) && data.name != "." && data.name != "..")
+                dirs.push_back(data.name);
+    }
     std::sort(dirs.begin(), dirs.end());
     for (const std::string& d : dirs)
         AddFoundFiles(prefix + d, pattern, true);

@@ -26,9 +26,7 @@ public:
     void Execute() {
         TAbFileStream in(item_.DiskFileName, Plat::faccRead, Plat::fshRead, Plat::fcOpenExisting);
         uint32_t attr = 0, dosTime = 0;
-        Plat::WinError err = Plat::GetFileAttributes(item_.DiskFileName, attr);
-        if (err) throw EAbFOpenError(err, item_.DiskFileName);
-        err = Plat::GetFileDosTime(item_.DiskFileName, dosTime);
+        Plat::WinError err = in.File().GetAttributesAndTime(attr, dosTime);
         if (err) throw EAbFOpenError(err, item_.DiskFileName);
         size_ = in.Size();
         // 0xFFFFFFFF itself marks the 64-bit extension, so the largest storable size is one less.
@@ -101,7 +99,9 @@ private:
         uint32_t crc = 0;
         uint64_t done = 0;
         std::vector<unsigned char>& buf = a_.Coders().in;
-        for (size_t got; (got = in.Read(buf.data(), 8192)) > 0;) {
+        for (size_t got = 8192; got == 8192;) { // a short piece is the end of the file
+            got = in.Read(buf.data(), 8192);
+            if (got == 0) break;
             crc = AbCrc32(crc, buf.data(), got);
             Emit(buf.data(), got);
             done += got;
@@ -138,7 +138,8 @@ private:
             size_t got = in.Read(inBuf.data(), inBuf.size());
             done += got;
             crc = AbCrc32(crc, inBuf.data(), got);
-            flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
+            // A short read is the end of the file: no further read is needed to find out.
+            flush = got < inBuf.size() ? Z_FINISH : Z_NO_FLUSH;
             z.next_in = inBuf.data();
             z.avail_in = uInt(got);
             do {
@@ -265,6 +266,7 @@ void TAbZipArchive::DoSave() {
                           stream_->Size() == 0;
     std::string tempName;
     std::unique_ptr<TAbStream> temp;
+    std::unique_ptr<TAbWriteBuffer> buffered; // over the temporary file: headers come in small pieces
     TAbStream* out = nullptr;
     if (spanning) {
         Plat::SetVolumeLabel(letter, SpanLabel(0));
@@ -280,7 +282,8 @@ void TAbZipArchive::DoSave() {
             Plat::DeleteFile(tempName);
             throw;
         }
-        out = temp.get();
+        buffered = std::make_unique<TAbWriteBuffer>(*temp);
+        out = buffered.get();
     } else {
         temp = std::make_unique<TAbMemoryStream>();
         out = temp.get();
@@ -420,6 +423,8 @@ void TAbZipArchive::DoSave() {
         if (spanning) {
             w.Out().Truncate();
         } else if (!fileName_.empty()) {
+            buffered->Flush();
+            buffered.reset();
             temp->Truncate();
             if (auto* f = dynamic_cast<TAbFileStream*>(temp.get())) {
                 Plat::WinError err = f->File().Flush();
@@ -464,6 +469,7 @@ void TAbZipArchive::DoSave() {
         std::sort(sortedOffsets_.begin(), sortedOffsets_.end());
     } catch (...) {
         if (!tempName.empty()) {
+            buffered.reset();
             temp.reset();
             Plat::DeleteFile(tempName);
         }

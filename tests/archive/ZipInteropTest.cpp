@@ -101,7 +101,9 @@ TEST_F(ZipInterop, PeerArchivesListAndExtractByteExact) {
             std::string name = item->FileName;
             if (name.rfind("./", 0) == 0) name.erase(0, 2);
             if (item->IsDirectory()) continue;
-            if (item->UncompressedSize) EXPECT_EQ(item->IsEncrypted(), *c.password != 0) << name;
+            if (item->UncompressedSize) {
+                EXPECT_EQ(item->IsEncrypted(), *c.password != 0) << name;
+            }
             seen[name] = ItemBytes(*kit.Archive(), item);
         }
         EXPECT_EQ(seen, Files());
@@ -296,7 +298,9 @@ TEST_F(ZipInterop, SpannedSetsReadBy7z) {
             std::ifstream f(split + "/x/" + name, std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), bytes) << name;
         }
-        if (c.disks == 1) EXPECT_EQ(RunCmd("unzip -tq " + split + "/set.zip"), 0) << "unzip -t";
+        if (c.disks == 1) {
+            EXPECT_EQ(RunCmd("unzip -tq " + split + "/set.zip"), 0) << "unzip -t";
+        }
 
         // Our reader, from the first disk as a user would insert it.
         auto insert = [&](size_t i) {
