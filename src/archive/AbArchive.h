@@ -176,6 +176,7 @@ private:
     void GoToItemData(TAbZipItem& item, uint64_t& dataStart);
     void CheckOverlap(TAbZipItem& item, uint64_t dataStart);
     void DoSave() override;
+    void SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t& offset);
     void AddFoundFiles(const std::string& dir, const std::string& pattern, bool recurse);
 
     std::string fileName_; // full Windows path; empty for a stream archive

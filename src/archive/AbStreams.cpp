@@ -86,6 +86,40 @@ void TAbWriteBuffer::Truncate() {
     target_.Truncate();
 }
 
+void TAbWriteBuffer::WriteAt(uint64_t at, const std::string& bytes) {
+    if (at >= base_ && at + bytes.size() <= base_ + used_) {
+        std::memcpy(buffer_.data() + (at - base_), bytes.data(), bytes.size());
+        return;
+    }
+    const uint64_t end = base_ + used_;
+    Flush();
+    target_.Seek(int64_t(at), 0);
+    target_.Write(bytes.data(), bytes.size());
+    base_ = target_.Seek(int64_t(end), 0);
+}
+
+void TAbTailStream::Write(const void* buffer, size_t count) {
+    OnTarget([&] { target_.Write(buffer, count); });
+    pos_ += count;
+    size_ = std::max(size_, pos_);
+}
+
+uint64_t TAbTailStream::Seek(int64_t offset, int origin) {
+    int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(pos_) : int64_t(size_);
+    int64_t to = base + offset;
+    if (to < 0) throw EAbInOutError(Plat::kErrNegativeSeek, "");
+    if (uint64_t(to) != pos_) {
+        OnTarget([&] { return target_.Seek(int64_t(start_) + to, 0); });
+        pos_ = uint64_t(to);
+    }
+    return pos_;
+}
+
+void TAbTailStream::Truncate() {
+    if (pos_ < size_) OnTarget([&] { target_.Truncate(); });
+    size_ = pos_;
+}
+
 TAbFileStream::TAbFileStream(const std::string& path, uint32_t access, uint32_t share,
                              Plat::TFileCreate create)
     : path_(path) {

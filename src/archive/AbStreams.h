@@ -61,12 +61,44 @@ public:
     uint64_t Size() override;
     void Truncate() override;
     void Flush();
+    // Overwrites bytes written before (a header whose fields became known after its data), in the
+    // buffer when they are still there; the position stays where it was.
+    void WriteAt(uint64_t at, const std::string& bytes);
 
 private:
     TAbStream& target_;
     std::string buffer_;
     size_t used_ = 0;
     uint64_t base_ = 0; // the target's position, where the buffered bytes go
+};
+
+// The part of another stream from `start` on, as a stream of its own: a coder writes an item's data
+// into it from its beginning straight into the archive being written, may go back to its beginning
+// and cut it (to store what did not compress), and knows its size without asking the target.
+class TAbTailStream : public TAbStream {
+public:
+    TAbTailStream(TAbStream& target, uint64_t start) : target_(target), start_(start) {}
+    size_t Read(void*, size_t) override { throw EAbBadStream(); }
+    void Write(const void* buffer, size_t count) override;
+    uint64_t Seek(int64_t offset, int origin) override;
+    uint64_t Size() override { return size_; }
+    void Truncate() override;
+    // A write, seek or cut of the target failed (the output's failure, not the coder's).
+    bool TargetFailed() const { return targetFailed_; }
+
+private:
+    template <typename F> auto OnTarget(F f) {
+        try {
+            return f();
+        } catch (...) {
+            targetFailed_ = true;
+            throw;
+        }
+    }
+    TAbStream& target_;
+    uint64_t start_;
+    uint64_t pos_ = 0, size_ = 0;
+    bool targetFailed_ = false;
 };
 
 // A file opened through the platform layer (Windows path). Open failures raise EAbFOpenError, or

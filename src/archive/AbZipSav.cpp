@@ -20,7 +20,7 @@
 // Compresses (and encrypts) one file into a virtual memory stream and fills in the item's fields.
 class TAbZipHelper {
 public:
-    TAbZipHelper(TAbZipArchive& archive, TAbZipItem& item, TAbVirtualMemoryStream& out)
+    TAbZipHelper(TAbZipArchive& archive, TAbZipItem& item, TAbStream& out)
         : a_(archive), item_(item), out_(out) {}
 
     void Execute() {
@@ -160,7 +160,7 @@ private:
 
     TAbZipArchive& a_;
     TAbZipItem& item_;
-    TAbVirtualMemoryStream& out_;
+    TAbStream& out_;
     uint64_t size_ = 0;
     bool encrypt_ = false;
     bool crcKnown_ = false;
@@ -251,6 +251,37 @@ std::string SpanLabel(int disk) {
 
 } // namespace
 
+// Compresses a new or freshened item straight into the output: its local header first (the name
+// known, the sizes and CRC not yet), then the data, then the header again over the first one with
+// its final fields (same length). A failure of the item (its file) leaves the output as it was
+// before the item, reports the item and drops it; a user's abort and a failure of the output itself
+// are passed on.
+void TAbZipArchive::SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t& offset) {
+    const uint64_t headerAt = out.Position();
+    TAbZipLocalFileHeader local;
+    static_cast<TAbZipFileHeader&>(local) = item;
+    const std::string placeholder = local.Encode();
+    out.Write(placeholder.data(), placeholder.size());
+    TAbTailStream data(out, headerAt + placeholder.size());
+    try {
+        TAbZipHelper(*this, item, data).Execute();
+    } catch (const EAbUserAbort&) {
+        item.Action = aaNone;
+        throw;
+    } catch (...) {
+        if (data.TargetFailed()) throw; // the archive being written failed: the whole save does
+        ReportFailure(&item, item.Action == aaAdd ? ptAdd : ptFreshen);
+        item.Action = aaNone;
+        indexValid_ = false;
+        out.Seek(int64_t(headerAt), 0);
+        out.Truncate();
+        return;
+    }
+    static_cast<TAbZipFileHeader&>(local) = item;
+    out.WriteAt(headerAt, local.Encode());
+    offset = uint32_t(headerAt);
+}
+
 void TAbZipArchive::DoSave() {
     if (status_ == asInvalid) throw EAbNoArchive();
     if (!dirty_) return;
@@ -262,8 +293,9 @@ void TAbZipArchive::DoSave() {
     TBusy busy(*this);
 
     const char letter = fileName_.empty() ? 0 : Plat::DriveLetterOf(fileName_);
-    const bool spanning = letter && Plat::GetDriveType(std::string(1, letter) + ":\\") == Plat::dtRemovable &&
-                          stream_->Size() == 0;
+    const bool wasEmpty = stream_->Size() == 0;
+    const bool spanning =
+        letter && Plat::GetDriveType(std::string(1, letter) + ":\\") == Plat::dtRemovable && wasEmpty;
     std::string tempName;
     std::unique_ptr<TAbStream> temp;
     std::unique_ptr<TAbWriteBuffer> buffered; // over the temporary file: headers come in small pieces
@@ -286,7 +318,8 @@ void TAbZipArchive::DoSave() {
         out = buffered.get();
     } else {
         temp = std::make_unique<TAbMemoryStream>();
-        out = temp.get();
+        buffered = std::make_unique<TAbWriteBuffer>(*temp);
+        out = buffered.get();
     }
     auto nextDisk = [&](int disk) -> TAbStream* {
         stream_.reset();
@@ -318,7 +351,7 @@ void TAbZipArchive::DoSave() {
             stream_->Seek(0, 0);
             w.Out().CopyFrom(*stream_, stubSize_);
         }
-        TAbVirtualMemoryStream vms;
+        std::unique_ptr<TAbVirtualMemoryStream> vms; // spanning only, made on first need
         auto checkRoom = [&](uint64_t more) {
             if (w.Position() + more > MaxArchiveSize) throw EAbZipTooLarge();
         };
@@ -346,8 +379,16 @@ void TAbZipArchive::DoSave() {
             }
             case aaAdd:
             case aaFreshen: {
+                if (!spanning) {
+                    SaveNewItem(item, *buffered, offsets[i]);
+                    if (item.Action != aaNone) checkRoom(0);
+                    break;
+                }
+                // A spanned set cannot go back to a header on an earlier disk: the data is made in
+                // memory (spilling to a swap file) first, and the header is written with its fields.
+                if (!vms) vms = std::make_unique<TAbVirtualMemoryStream>();
                 try {
-                    TAbZipHelper(*this, item, vms).Execute();
+                    TAbZipHelper(*this, item, *vms).Execute();
                 } catch (const EAbUserAbort&) {
                     item.Action = aaNone;
                     throw;
@@ -364,8 +405,8 @@ void TAbZipArchive::DoSave() {
                 w.WriteWhole(header);
                 offsets[i] = uint32_t(w.Position() - header.size());
                 disks[i] = uint16_t(w.Disk());
-                vms.Seek(0, 0);
-                w.CopyData(vms, vms.Size());
+                vms->Seek(0, 0);
+                w.CopyData(*vms, vms->Size());
                 break;
             }
             default:
@@ -426,7 +467,9 @@ void TAbZipArchive::DoSave() {
             buffered->Flush();
             buffered.reset();
             temp->Truncate();
-            if (auto* f = dynamic_cast<TAbFileStream*>(temp.get())) {
+            // On the disk before it replaces the old archive; an empty one has nothing to lose.
+            auto* f = dynamic_cast<TAbFileStream*>(temp.get());
+            if (f && !wasEmpty) {
                 Plat::WinError err = f->File().Flush();
                 if (err) throw EAbInOutError(err, tempName);
             }
@@ -441,6 +484,8 @@ void TAbZipArchive::DoSave() {
             OpenArchiveFile(false);
         } else {
             // A stream archive: the new contents are copied over the stream, which is then cut.
+            buffered->Flush();
+            buffered.reset();
             temp->Seek(0, 0);
             stream_->Seek(0, 0);
             stream_->CopyFrom(*temp, temp->Size());

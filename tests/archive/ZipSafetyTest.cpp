@@ -137,15 +137,20 @@ TEST_F(ZipSafety, FailedSaveKeepsTheArchive) {
     MakeArchive("C:\\D\\T.ZIP", {"one.txt", "two.txt"});
     ::chmod(ws.Host("C:\\D\\T.ZIP").c_str(), 0640);
     const std::string before = ws.ReadFile("C:\\D\\T.ZIP");
-    ws.MakeFile("C:\\SRC\\more.txt", RandomBytes(200000));
-    for (uint64_t after : {uint64_t(0), uint64_t(100), uint64_t(5000), uint64_t(60000)}) {
+    // Larger than the save's write buffer, so that writes fail while the item is being compressed.
+    ws.MakeFile("C:\\SRC\\more.txt", RandomBytes(700000));
+    for (uint64_t after : {uint64_t(0), uint64_t(100), uint64_t(5000), uint64_t(60000), uint64_t(400000)}) {
         TAbZipKit kit;
         kit.BaseDirectory = "C:\\SRC";
         kit.SetFileName("C:\\D\\T.ZIP");
         kit.AddMatching("more.txt");
+        TFailures failures;
+        failures.Attach(kit);
         Plat::TFileFaults::FailWritesAfter(after);
         EXPECT_ANY_THROW(kit.SaveChanges()) << after;
         Plat::TFileFaults::Clear();
+        EXPECT_TRUE(failures.list.empty()) << after; // the archive's disk failed, not the file
+        kit.OnProcessItemFailure = nullptr;
         EXPECT_EQ(ws.ReadFile("C:\\D\\T.ZIP"), before) << after;
         EXPECT_EQ(Names(ws.Host("C:\\D")), std::vector<std::string>{"T.ZIP"}) << after;
         kit.DeleteMatching("more.txt");
