@@ -173,6 +173,10 @@ private:
     void ReopenFile();
     void ReadDirectory(uint64_t footerPos);
     size_t ReadSpanned(void* buffer, size_t count); // reads on, across disks of a spanned set
+    // Where item data is read from: the archive stream itself for a spanned set (disks change under
+    // it), else a read-ahead buffer over it, kept from item to item (small items lie together).
+    TAbStream& DataStream();
+    size_t ReadItemData(void* buffer, size_t count);
     void GoToItemData(TAbZipItem& item, uint64_t& dataStart);
     void CheckOverlap(TAbZipItem& item, uint64_t dataStart);
     void DoSave() override;
@@ -181,6 +185,7 @@ private:
 
     std::string fileName_; // full Windows path; empty for a stream archive
     std::unique_ptr<TAbStream> stream_;
+    std::unique_ptr<TAbReadBuffer> readBuf_; // over stream_; dropped whenever stream_ changes
     bool readOnly_ = false;
     std::vector<std::unique_ptr<TAbZipItem>> items_;
     TAbZipDirectoryFileFooter footer_;

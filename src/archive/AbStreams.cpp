@@ -98,6 +98,41 @@ void TAbWriteBuffer::WriteAt(uint64_t at, const std::string& bytes) {
     base_ = target_.Seek(int64_t(end), 0);
 }
 
+TAbReadBuffer::TAbReadBuffer(TAbStream& target, size_t capacity) : target_(target), buffer_(capacity, '\0') {}
+
+size_t TAbReadBuffer::Read(void* buffer, size_t count) {
+    char* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        if (pos_ >= start_ && pos_ < start_ + filled_) {
+            size_t n = std::min(count - done, size_t(start_ + filled_ - pos_));
+            std::memcpy(out + done, buffer_.data() + (pos_ - start_), n);
+            done += n;
+            pos_ += n;
+            continue;
+        }
+        target_.Seek(int64_t(pos_), 0);
+        if (count - done >= buffer_.size()) {
+            size_t got = target_.Read(out + done, count - done);
+            done += got;
+            pos_ += got;
+            break;
+        }
+        start_ = pos_;
+        filled_ = target_.Read(buffer_.data(), buffer_.size());
+        if (filled_ == 0) break;
+    }
+    return done;
+}
+
+uint64_t TAbReadBuffer::Seek(int64_t offset, int origin) {
+    int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(pos_) : int64_t(target_.Size());
+    int64_t to = base + offset;
+    if (to < 0) throw EAbInOutError(Plat::kErrNegativeSeek, "");
+    pos_ = uint64_t(to);
+    return pos_;
+}
+
 void TAbTailStream::Write(const void* buffer, size_t count) {
     OnTarget([&] { target_.Write(buffer, count); });
     pos_ += count;

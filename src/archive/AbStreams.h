@@ -72,6 +72,28 @@ private:
     uint64_t base_ = 0; // the target's position, where the buffered bytes go
 };
 
+// A read-ahead buffer over another stream (TAbBufferedStream's reading side), for reading many
+// small records and pieces of data that lie close together: reads and seeks within the buffered
+// window cost nothing; a refill first seeks the target (others may move it between refills), and a
+// read as large as the buffer goes to the target directly. The target must not change while the
+// buffer is in use. Writing is not supported.
+class TAbReadBuffer : public TAbStream {
+public:
+    explicit TAbReadBuffer(TAbStream& target, size_t capacity = 65536);
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void*, size_t) override { throw EAbBadStream(); }
+    uint64_t Seek(int64_t offset, int origin) override;
+    uint64_t Size() override { return target_.Size(); }
+    const TAbStream& Target() const { return target_; }
+
+private:
+    TAbStream& target_;
+    std::string buffer_;
+    uint64_t start_ = 0; // target position of buffer_[0]
+    size_t filled_ = 0;
+    uint64_t pos_ = 0;
+};
+
 // The part of another stream from `start` on, as a stream of its own: a coder writes an item's data
 // into it from its beginning straight into the archive being written, may go back to its beginning
 // and cut it (to store what did not compress), and knows its size without asking the target.

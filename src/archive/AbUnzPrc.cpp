@@ -46,7 +46,7 @@ private:
     size_t ReadInput(unsigned char* buffer, size_t count) {
         count = size_t(std::min<uint64_t>(count, remaining_));
         if (count == 0) return 0;
-        size_t got = a_.ReadSpanned(buffer, count);
+        size_t got = a_.ReadItemData(buffer, count);
         if (got != count) throw EAbInOutError(Plat::kErrHandleEof, a_.FileName());
         remaining_ -= got;
         if (decoder_) decoder_->Decode(buffer, got);
@@ -71,9 +71,9 @@ private:
         const int retries = std::max<int>(1, a_.S->PasswordRetries);
         std::string password = a_.S->Password;
         for (int attempt = 1;; ++attempt) {
-            a_.Stream().Seek(int64_t(dataStart), 0);
+            a_.DataStream().Seek(int64_t(dataStart), 0);
             unsigned char header[TAbZDecoder::HeaderSize];
-            a_.Stream().ReadBuffer(header, sizeof header);
+            a_.DataStream().ReadBuffer(header, sizeof header);
             auto decoder = std::make_unique<TAbZDecoder>(password);
             if (decoder->CheckHeader(header, item_)) {
                 decoder_ = std::move(decoder);
@@ -141,12 +141,13 @@ void TAbZipArchive::GoToItemData(TAbZipItem& item, uint64_t& dataStart) {
         RequestDisk(item.DiskNumberStart, false);
     }
     const uint64_t pos = uint64_t(int64_t(item.RelativeOffset) + offsetShift_);
-    stream_->Seek(int64_t(pos), 0);
+    TAbStream& in = DataStream();
+    in.Seek(int64_t(pos), 0);
     TAbZipLocalFileHeader local;
-    local.LoadFromStream(*stream_);
+    local.LoadFromStream(in);
     dataStart = pos + TAbZipLocalFileHeader::FixedSize + local.FileName.size() + local.ExtraField.size();
     if (!spanned_) CheckOverlap(item, dataStart);
-    stream_->Seek(int64_t(dataStart), 0);
+    in.Seek(int64_t(dataStart), 0);
 }
 
 // An item's data must end before the next local header and before the directory; data shared with

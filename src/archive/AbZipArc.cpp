@@ -76,6 +76,7 @@ TAbZipArchive::TAbZipArchive(std::unique_ptr<TAbStream> stream, TAbArchiveSettin
 TAbZipArchive::~TAbZipArchive() = default;
 
 void TAbZipArchive::OpenArchiveFile(bool create) {
+    readBuf_.reset();
     stream_.reset();
     if (create) {
         stream_ = std::make_unique<TAbFileStream>(fileName_, Plat::faccReadWrite, Plat::fshReadWrite,
@@ -141,6 +142,7 @@ uint64_t TAbZipArchive::FindEndRecord() {
 }
 
 void TAbZipArchive::Load() {
+    readBuf_.reset();
     items_.clear();
     indexValid_ = false;
     status_ = asInvalid;
@@ -222,6 +224,17 @@ size_t TAbZipArchive::ReadSpanned(void* buffer, size_t count) {
         stream_->Seek(0, 0);
     }
     return done;
+}
+
+TAbStream& TAbZipArchive::DataStream() {
+    if (spanned_) return *stream_;
+    if (!readBuf_ || &readBuf_->Target() != stream_.get())
+        readBuf_ = std::make_unique<TAbReadBuffer>(*stream_);
+    return *readBuf_;
+}
+
+size_t TAbZipArchive::ReadItemData(void* buffer, size_t count) {
+    return spanned_ ? ReadSpanned(buffer, count) : DataStream().Read(buffer, count);
 }
 
 void TAbZipArchive::ReadDirectory(uint64_t footerPos) {

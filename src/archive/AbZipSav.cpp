@@ -291,6 +291,7 @@ void TAbZipArchive::DoSave() {
     if (spanned_) throw EAbZipSpanOverwrite();
     if (readOnly_) throw EAbInOutError(Plat::kErrAccessDenied, fileName_);
     TBusy busy(*this);
+    readBuf_.reset(); // the save moves and rewrites what it would hold
 
     const char letter = fileName_.empty() ? 0 : Plat::DriveLetterOf(fileName_);
     const bool wasEmpty = stream_->Size() == 0;
