@@ -139,6 +139,14 @@ struct TSlotCache {
 };
 thread_local TSlotCache tSlot;
 
+// The other way likewise: the POSIX time of the last local minute converted (mktime reads the zone
+// file's status on every call); a minute holds no change of offset, so seconds are simply added.
+struct TMinuteCache {
+    int64_t minute = -1; // year, month, day, hour and minute packed, after clamping
+    int64_t start = 0;
+};
+thread_local TMinuteCache tMinute;
+
 } // namespace
 
 uint32_t DosTimeFromUnix(int64_t seconds) {
@@ -173,9 +181,15 @@ int64_t UnixFromDosTime(uint32_t dosTime) {
     tm.tm_mday = std::clamp(static_cast<int>(date & 31), 1, 31);
     tm.tm_hour = std::min(static_cast<int>(time >> 11), 23);
     tm.tm_min = std::min(static_cast<int>((time >> 5) & 63), 59);
-    tm.tm_sec = std::min(static_cast<int>(time & 31) * 2, 58);
-    tm.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&tm));
+    const int sec = std::min(static_cast<int>(time & 31) * 2, 58);
+    const int64_t minute = ((((int64_t(tm.tm_year) * 16 + tm.tm_mon) * 32 + tm.tm_mday) * 32 + tm.tm_hour) * 64) +
+                           tm.tm_min;
+    if (minute != tMinute.minute) {
+        tm.tm_isdst = -1;
+        tMinute.start = static_cast<int64_t>(mktime(&tm));
+        tMinute.minute = minute;
+    }
+    return tMinute.start == -1 ? -1 : tMinute.start + sec;
 }
 
 // ---------------------------------------------------------------------------------------------

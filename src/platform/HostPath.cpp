@@ -45,13 +45,17 @@ std::list<TFolderNames> gNames; // most recently used first
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// The entry of directory `dir` whose name equals `name` without case, or empty.
-std::string FindNoCase(const std::string& dir, const std::string& name) {
+// The entry of directory `dir` whose name equals `name` without case, or empty. `known` is the
+// folder's status when the caller has just read it.
+std::string FindNoCase(const std::string& dir, const std::string& name, const struct stat* known = nullptr) {
     const std::string upper = UpperCase(name);
     std::lock_guard lock(gNamesMutex);
     for (int attempt = 0; attempt < 2; ++attempt) {
         struct stat st {};
-        if (stat(dir.c_str(), &st) != 0) return {};
+        if (attempt == 0 && known)
+            st = *known;
+        else if (stat(dir.c_str(), &st) != 0)
+            return {};
         auto it = std::find_if(gNames.begin(), gNames.end(), [&](const TFolderNames& f) { return f.dir == dir; });
         if (it == gNames.end() || !SameTime(it->mtime, st.st_mtim)) {
             TFolderNames fresh;
@@ -166,10 +170,11 @@ TResolved Resolve(std::string_view winPath, bool allowWildcards) {
     if (parts.size() > 1) {
         std::string parent = drive->hostRoot;
         for (size_t i = 1; i + 1 < parts.size(); ++i) parent = HostJoin(parent, parts[i]);
-        if (IsDir(parent)) {
+        struct stat parentSt {};
+        if (stat(parent.c_str(), &parentSt) == 0 && S_ISDIR(parentSt.st_mode)) {
             std::string name = parts.back();
             bool wild = allowWildcards && name.find_first_of("*?") != std::string::npos;
-            std::string other = wild ? std::string() : FindNoCase(parent, name);
+            std::string other = wild ? std::string() : FindNoCase(parent, name, &parentSt);
             r.host = HostJoin(parent, other.empty() ? name : other);
             r.parentExists = true;
             r.exists = !other.empty();

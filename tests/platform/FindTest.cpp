@@ -216,6 +216,11 @@ TEST_F(FindTest, DosTimesAreLocalAndPacked) {
         EXPECT_EQ(DosTimeFromUnix(c.unix), c.dos) << c.unix;
     EXPECT_EQ(UnixFromDosTime(cases[0].dos), cases[0].unix);
     EXPECT_EQ(UnixFromDosTime(cases[1].dos), cases[1].unix - 1);
+    // Neighbouring stamps, in one minute and across the change to summer time, convert one by one.
+    const uint32_t day = (41u << 9 | 3u << 5 | 28u) << 16; // 2021-03-28
+    EXPECT_EQ(UnixFromDosTime(day | (1u << 11 | 59u << 5 | 0u)), 1616893140);  // 01:59:00 CET
+    EXPECT_EQ(UnixFromDosTime(day | (1u << 11 | 59u << 5 | 29u)), 1616893198); // 01:59:58 CET
+    EXPECT_EQ(UnixFromDosTime(day | (3u << 11)), 1616893200);                  // 03:00:00 CEST
 
     // Set and read back through the file, also on a folder.
     std::string f = ws.MakeFile("C:\\T\\t.txt");
