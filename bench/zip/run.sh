@@ -8,19 +8,26 @@
 # Prints each time, the archive sizes, ours / fastest peer (create), ours / bsdtar (extract),
 # our size / Info-ZIP's size, and our peak memory.
 # Goals: create <= 1.0 x fastest peer, extract <= 1.0 x bsdtar, size within 2% of Info-ZIP.
-# Usage: bench/zip/run.sh [SCALE]   (SCALE 1 = the full corpora; 0.1 for a quick look)
+# Usage: bench/zip/run.sh [SCALE [REPEAT]]   (SCALE 1 = the full corpora; 0.1 for a quick look)
+# REPEAT > 1 measures every tool that many times on the same corpora and reports each ratio's best
+# and its spread (the machine is shared: take the best of a few runs on a quiet machine).
+# BENCH_ZIP_CORPUS=DIR keeps the corpora in DIR (made once at the given scale) for later runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 scale=${1:-1}
+repeat=${2:-1}
 build=$top/build-bench-zip
 "$top/scripts/build.sh" "$build" Release thistle >/dev/null
 thistle=$build/bin/thistle
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tbzipbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/c/mixed" "$work/c/small" "$work/home"
-echo "creating the corpora in $work (scale $scale) ..."
-python3 - "$work/c" "$scale" <<'PY'
+corpus=${BENCH_ZIP_CORPUS:-$work/corpus}
+mkdir -p "$work/home"
+if [ ! -f "$corpus/.complete" ]; then
+mkdir -p "$corpus/mixed" "$corpus/small"
+echo "creating the corpora in $corpus (scale $scale) ..."
+python3 - "$corpus" "$scale" <<'PY'
 import os, random, sys
 root, scale = sys.argv[1], float(sys.argv[2])
 rnd = random.Random(42)
@@ -54,10 +61,14 @@ for i in range(int(20000 * scale)):
     d = os.path.join(small, "f%03d" % (i % 400)); os.makedirs(d, exist_ok=True)
     open(os.path.join(d, "s%05d.txt" % i), "wb").write(text(rnd.randint(100, 4000)))
 PY
+touch "$corpus/.complete"
+fi
+ln -s "$corpus" "$work/c"
 export THISTLEBROOK_DRIVES="C:=$work,3,BENCH" THISTLEBROOK_HOME="$work/home"
 
 secs() { # wall seconds of "$@" (stdin from /dev/null, output dropped)
   local t0 t1
+  sync # no tool pays for the write-back of the one before it
   t0=$(date +%s.%N)
   if ! "$@" </dev/null >/dev/null 2>"$work/err"; then echo "FAILED: $* ($(head -3 "$work/err"))" >&2; fi
   t1=$(date +%s.%N)
@@ -66,10 +77,16 @@ secs() { # wall seconds of "$@" (stdin from /dev/null, output dropped)
 ratio() { echo "$1 / $2" | bc -l | awk '{printf "%.2f", $1}'; }
 size() { stat -c %s "$1"; }
 
+# Best and spread of a list of ratios: "best B (min-max over N runs)".
+summary() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{v[NR]=$1} END {printf "best %.2f (%.2f-%.2f over %d runs)", v[1], v[1], v[NR], NR}'; }
+
 for corpus in mixed small; do
   src=$work/c/$corpus out=$work/out-$corpus
-  mkdir -p "$out"
-  du -sh "$src" | awk '{print "== corpus '"$corpus"': " $1}'
+  du -shL "$src" | awk '{print "== corpus '"$corpus"': " $1}'
+  createRatios="" extractRatios="" sizeRatio=""
+  for run in $(seq "$repeat"); do
+  [ "$repeat" -gt 1 ] && echo "-- run $run of $repeat"
+  rm -rf "$out"; mkdir -p "$out"
   cd "$src"
   declare -A create=()
   create[ours]=$(secs "$thistle" zip add "$out/ours.zip" --level normal --base "$src" .)
@@ -86,11 +103,16 @@ z.close()")
     if (( $(echo "${create[$p]} < $fastest" | bc -l) )); then fastest=${create[$p]} fastname=$p; fi
   done
   echo "create  ours: ${create[ours]} s, $(size "$out/ours.zip") bytes"
-  echo "RATIO create ours/fastest peer ($fastname): $(ratio "${create[ours]}" "$fastest")"
-  echo "RATIO size ours/Info-ZIP: $(ratio "$(size "$out/ours.zip")" "$(size "$out/zip.zip")")"
-  /usr/bin/time -f %M -o "$work/mem" "$thistle" zip add "$out/mem.zip" --level normal --base "$src" . </dev/null >/dev/null 2>&1
-  peak=$(tail -1 "$work/mem")
-  echo "memory  ours: peak $peak KB while creating"
+  r=$(ratio "${create[ours]}" "$fastest")
+  createRatios="$createRatios $r"
+  echo "RATIO create ours/fastest peer ($fastname): $r"
+  sizeRatio=$(ratio "$(size "$out/ours.zip")" "$(size "$out/zip.zip")")
+  echo "RATIO size ours/Info-ZIP: $sizeRatio"
+  if [ "$run" -eq 1 ]; then
+    /usr/bin/time -f %M -o "$work/mem" "$thistle" zip add "$out/mem.zip" --level normal --base "$src" . </dev/null >/dev/null 2>&1
+    peak=$(tail -1 "$work/mem")
+    echo "memory  ours: peak $peak KB while creating"
+  fi
 
   # Extraction, every tool from the same archive (Info-ZIP's).
   declare -A extract=()
@@ -101,6 +123,10 @@ z.close()")
   extract[7z]=$(secs 7z x -y "-o$out/x-7z" "$out/zip.zip")
   for p in unzip bsdtar 7z ours; do echo "extract $p: ${extract[$p]} s"; done
   diff -r "$src" "$out/x-ours" >/dev/null && echo "extract ours: identical to the source" || echo "extract ours: DIFFERS from the source"
-  echo "RATIO extract ours/bsdtar: $(ratio "${extract[ours]}" "${extract[bsdtar]}")"
+  r=$(ratio "${extract[ours]}" "${extract[bsdtar]}")
+  extractRatios="$extractRatios $r"
+  echo "RATIO extract ours/bsdtar: $r"
   rm -rf "$out"
+  done
+  echo "SUMMARY $corpus: create ours/fastest peer $(echo "$createRatios" | summary); extract ours/bsdtar $(echo "$extractRatios" | summary); size ours/Info-ZIP $sizeRatio"
 done
