@@ -16,9 +16,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 scale=${1:-1}
 repeat=${2:-1}
+# BENCH_ZIP_THISTLE=PROGRAM measures that thistle (another build, to compare) instead of building one.
 build=$top/build-bench-zip
-"$top/scripts/build.sh" "$build" Release thistle >/dev/null
-thistle=$build/bin/thistle
+thistle=${BENCH_ZIP_THISTLE:-}
+if [ -z "$thistle" ]; then
+  "$top/scripts/build.sh" "$build" Release thistle >/dev/null
+  thistle=$build/bin/thistle
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tbzipbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
