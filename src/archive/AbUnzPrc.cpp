@@ -223,10 +223,12 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
         if (item->IsDirectory()) {
             const bool existed = IsFolder(target);
             if (!existed && !(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
-            if (!existed) ForceDirs(target);
-            // A folder this extraction made holds nothing but what it writes: its files need no
-            // look for links.
-            if (known == safeDirs_.end()) safeDirs_.emplace(target, !existed);
+            if (!existed) {
+                ForceDirs(target);
+                // A folder this extraction made holds nothing but what it writes: its files need no
+                // look for links. One that was there (perhaps a link itself) is looked at by them.
+                safeDirs_.insert_or_assign(target, true);
+            }
             return;
         }
         bool dirIsOurs = false; // made by this extraction: nothing in it but what we write

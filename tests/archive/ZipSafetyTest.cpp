@@ -55,7 +55,8 @@ TEST_F(ZipSafety, StoredNamesCannotLeaveTheBase) {
 }
 
 TEST_F(ZipSafety, SymbolicLinksAreNotFollowedOut) {
-    MakeArchive("C:\\L.ZIP", {"link/pwn.txt", "target.txt"});
+    // The folder's own entry comes first, as most tools write it.
+    MakeArchive("C:\\L.ZIP", {"link/", "link/pwn.txt", "target.txt"});
     ws.MakeDir("C:\\OUTSIDE");
     ws.MakeFile("C:\\OUTSIDE\\victim.txt", "precious");
     ws.MakeDir("C:\\B");
