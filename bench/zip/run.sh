@@ -70,8 +70,12 @@ fi
 ln -s "$corpus" "$work/c"
 export THISTLEBROOK_DRIVES="C:=$work,3,BENCH" THISTLEBROOK_HOME="$work/home"
 
+# What every tool reads ($warm, a folder or a file) is read once before it starts: the machine may
+# drop idle pages from its cache, and the first tool to read them again would pay for the disk.
+warm=""
 secs() { # wall seconds of "$@" (stdin from /dev/null, output dropped)
   local t0 t1
+  [ -n "$warm" ] && find "$warm" -type f -print0 | xargs -0 cat >/dev/null
   sync # no tool pays for the write-back of the one before it
   t0=$(date +%s.%N)
   if ! "$@" </dev/null >/dev/null 2>"$work/err"; then echo "FAILED: $* ($(head -3 "$work/err"))" >&2; fi
@@ -92,6 +96,7 @@ for corpus in mixed small; do
   [ "$repeat" -gt 1 ] && echo "-- run $run of $repeat"
   rm -rf "$out"; mkdir -p "$out"
   cd "$src"
+  warm=$src
   declare -A create=()
   create[ours]=$(secs "$thistle" zip add "$out/ours.zip" --level normal --base "$src" .)
   create[zip]=$(secs zip -5 -r -q "$out/zip.zip" .)
@@ -119,6 +124,7 @@ z.close()")
   fi
 
   # Extraction, every tool from the same archive (Info-ZIP's).
+  warm=$out/zip.zip
   declare -A extract=()
   for p in ours unzip bsdtar 7z; do rm -rf "$out/x-$p"; mkdir -p "$out/x-$p"; done
   extract[ours]=$(secs "$thistle" zip extract "$out/zip.zip" --base "$out/x-ours")
