@@ -85,13 +85,20 @@ secs() { # wall seconds of "$@" (stdin from /dev/null, output dropped)
 ratio() { echo "$1 / $2" | bc -l | awk '{printf "%.2f", $1}'; }
 size() { stat -c %s "$1"; }
 
-# Best and spread of a list of ratios: "best B (min-max over N runs)".
-summary() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{v[NR]=$1} END {printf "best %.2f (%.2f-%.2f over %d runs)", v[1], v[1], v[NR], NR}'; }
+# The ratio of the best times (one slow run of either side cannot decide it), and the spread of the
+# runs' own ratios: "1.02 (runs 0.95-1.10, N runs)".
+minof() { tr ' ' '\n' | sed '/^$/d' | sort -n | head -1; }
+summary() { # OURS-TIMES PEER-TIMES RATIOS
+  local best spread
+  best=$(ratio "$(echo "$1" | minof)" "$(echo "$2" | minof)")
+  spread=$(echo "$3" | tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{v[NR]=$1} END {printf "runs %.2f-%.2f, %d runs", v[1], v[NR], NR}')
+  echo "$best ($spread)"
+}
 
 for corpus in mixed small; do
   src=$work/c/$corpus out=$work/out-$corpus
   du -shL "$src" | awk '{print "== corpus '"$corpus"': " $1}'
-  createRatios="" extractRatios="" sizeRatio=""
+  createRatios="" extractRatios="" sizeRatio="" oursC="" peerC="" oursX="" peerX=""
   for run in $(seq "$repeat"); do
   [ "$repeat" -gt 1 ] && echo "-- run $run of $repeat"
   rm -rf "$out"; mkdir -p "$out"
@@ -113,7 +120,7 @@ z.close()")
   done
   echo "create  ours: ${create[ours]} s, $(size "$out/ours.zip") bytes"
   r=$(ratio "${create[ours]}" "$fastest")
-  createRatios="$createRatios $r"
+  createRatios="$createRatios $r" oursC="$oursC ${create[ours]}" peerC="$peerC $fastest"
   echo "RATIO create ours/fastest peer ($fastname): $r"
   sizeRatio=$(ratio "$(size "$out/ours.zip")" "$(size "$out/zip.zip")")
   echo "RATIO size ours/Info-ZIP: $sizeRatio"
@@ -134,9 +141,10 @@ z.close()")
   for p in unzip bsdtar 7z ours; do echo "extract $p: ${extract[$p]} s"; done
   diff -r "$src" "$out/x-ours" >/dev/null && echo "extract ours: identical to the source" || echo "extract ours: DIFFERS from the source"
   r=$(ratio "${extract[ours]}" "${extract[bsdtar]}")
-  extractRatios="$extractRatios $r"
+  extractRatios="$extractRatios $r" oursX="$oursX ${extract[ours]}" peerX="$peerX ${extract[bsdtar]}"
   echo "RATIO extract ours/bsdtar: $r"
   rm -rf "$out"
   done
-  echo "SUMMARY $corpus: create ours/fastest peer $(echo "$createRatios" | summary); extract ours/bsdtar $(echo "$extractRatios" | summary); size ours/Info-ZIP $sizeRatio"
+  echo "SUMMARY $corpus: create ours/fastest peer $(summary "$oursC" "$peerC" "$createRatios");" \
+       "extract ours/bsdtar $(summary "$oursX" "$peerX" "$extractRatios"); size ours/Info-ZIP $sizeRatio"
 done
