@@ -260,9 +260,9 @@ void TAbZipArchive::SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t&
     const uint64_t headerAt = out.Position();
     TAbZipLocalFileHeader local;
     static_cast<TAbZipFileHeader&>(local) = item;
-    const std::string placeholder = local.Encode();
-    out.Write(placeholder.data(), placeholder.size());
-    TAbTailStream data(out, headerAt + placeholder.size());
+    const std::string provisional = local.Encode();
+    out.Write(provisional.data(), provisional.size());
+    TAbTailStream data(out, headerAt + provisional.size());
     try {
         TAbZipHelper(*this, item, data).Execute();
     } catch (const EAbUserAbort&) {

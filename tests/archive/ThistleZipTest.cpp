@@ -59,3 +59,26 @@ TEST_F(ThistleZip, EveryVerb) {
     EXPECT_EQ(Thistle("zip list C:\\\\MISSING.ZIP", &out), 1);
     EXPECT_FALSE(ws.Exists("C:\\MISSING.ZIP")); // listing never creates an archive
 }
+
+// Files named by their full paths below --base are stored relative to it, whether the paths are
+// host paths or Windows paths written with "/".
+TEST_F(ThistleZip, FullPathsBelowTheBaseAreStoredRelativeToIt) {
+    ws.MakeFile("C:\\HOME\\Documents\\a.txt", "a");
+    ws.MakeFile("C:\\OTHER\\b.txt", "b");
+    const std::string home = ws.Host("C:\\HOME");
+    const struct {
+        std::string args, expected;
+    } cases[] = {
+        {"--base " + home + " " + home + "/Documents", "Documents/a.txt"},
+        {"--base C:/HOME C:/home/Documents/a.txt", "Documents/a.txt"},
+        {"--base C:/HOME C:/OTHER/b.txt", "OTHER/b.txt"}, // outside the base: the full path, less the drive
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        ws.MakeDir("C:\\OUT");
+        std::filesystem::remove(ws.Host("C:\\OUT\\R.ZIP"));
+        ASSERT_EQ(Thistle("zip add C:/OUT/R.ZIP " + c.args, &out), 0) << c.args << "\n" << out;
+        ASSERT_EQ(Thistle("zip list C:/OUT/R.ZIP", &out), 0);
+        EXPECT_EQ(out.substr(0, out.find('\t')), c.expected) << c.args;
+    }
+}

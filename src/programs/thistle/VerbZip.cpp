@@ -14,6 +14,7 @@
 #include "AbZipKit.h"
 #include "Find.h"
 #include "HostPath.h"
+#include "WinPath.h"
 
 #include <cstdio>
 #include <iostream>
@@ -131,7 +132,16 @@ int Add(const TArgs& args) {
         // A folder named on its own stands for everything in it.
         std::string name = f;
         uint32_t attr = 0;
-        std::string full = f.rfind("/", 0) == 0 ? WinArg(f) : f;
+        std::string full = Plat::NormalizeSeparators(f.rfind("/", 0) == 0 ? WinArg(f) : f);
+        // A file named by its full path inside --base is stored by its path below the base, as
+        // the same file named relative to the base would be.
+        if (!o.base.empty() && Plat::IsAbsoluteWinPath(full)) {
+            std::string base = Plat::NormalizeSeparators(o.base);
+            if (base.back() != '\\') base += '\\';
+            if (full.size() > base.size() &&
+                Plat::UpperCase(full.substr(0, base.size())) == Plat::UpperCase(base))
+                full.erase(0, base.size());
+        }
         Plat::SetCurrentDirectory(kit.BaseDirectory);
         if (Plat::GetFileAttributes(full, attr) == 0 && (attr & Plat::faDirectory)) {
             full += "\\*";
