@@ -109,3 +109,9 @@ void AbClassifyCurrentException(TAbErrorClass& errorClass, int& errorCode) {
         errorCode = 0;
     }
 }
+
+std::string AbErrorLine(const std::exception& e) {
+    if (const auto* engine = dynamic_cast<const EAbException*>(&e))
+        return std::string(e.what()) + " (engine message " + std::to_string(engine->ErrorCode) + ")";
+    return e.what();
+}

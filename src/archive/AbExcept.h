@@ -82,6 +82,10 @@ public:
         explicit NAME(const std::string& message) : EAbException(CODE, message) {}                           \
     }
 
+// What a program tells its user of an error: the engine's message with its number
+// ("... (engine message 4)") for the engine's own errors, the text of any other.
+std::string AbErrorLine(const std::exception& e);
+
 AB_EXCEPTION(EAbZipVersion, AbZipVersionNeeded);
 AB_EXCEPTION(EAbZipInvalidMethod, AbUnknownCompressionMethod);
 AB_EXCEPTION(EAbZipNoExtraction, AbNoExtractionMethod);

@@ -32,16 +32,7 @@ protected:
     // A self-extracting program (a real ELF program as the stub) holding two files encrypted with
     // "s3cret"; returns its host path.
     std::string MakeProgram() {
-        ws.MakeFile("C:\\SRC\\docs\\a.txt", TextBytes(40000));
-        ws.MakeFile("C:\\SRC\\docs\\sub\\b.bin", RandomBytes(20000));
-        {
-            TAbZipKit kit;
-            kit.Password = "s3cret";
-            kit.BaseDirectory = "C:\\SRC";
-            kit.StoreOptions |= soRecurse;
-            kit.SetFileName("C:\\DOCS.ZIP");
-            kit.AddMatching("docs\\*");
-        }
+        MakeDocsArchive(ws);
         std::ifstream exe("/bin/true", std::ios::binary);
         TAbMemoryStream stub(std::string(std::istreambuf_iterator<char>(exe), {}));
         TAbMemoryStream zip(ws.ReadFile("C:\\DOCS.ZIP")), out;

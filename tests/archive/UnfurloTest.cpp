@@ -16,16 +16,7 @@ TEST_F(Unfurlo, SelfExtractingProgramExtractsItself) {
     ASSERT_NE(bin, nullptr);
     const std::string stubPath = std::string(bin) + "/bin/Unfurlo.Exe";
     ASSERT_TRUE(fs::exists(stubPath));
-    ws.MakeFile("C:\\SRC\\docs\\a.txt", TextBytes(40000));
-    ws.MakeFile("C:\\SRC\\docs\\sub\\b.bin", RandomBytes(20000));
-    {
-        TAbZipKit kit;
-        kit.Password = "s3cret";
-        kit.BaseDirectory = "C:\\SRC";
-        kit.StoreOptions |= soRecurse;
-        kit.SetFileName("C:\\DOCS.ZIP");
-        kit.AddMatching("docs\\*");
-    }
+    MakeDocsArchive(ws);
     std::ifstream stubIn(stubPath, std::ios::binary);
     TAbMemoryStream stub(std::string(std::istreambuf_iterator<char>(stubIn), {}));
     TAbMemoryStream zip(ws.ReadFile("C:\\DOCS.ZIP")), out;

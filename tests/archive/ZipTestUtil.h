@@ -30,6 +30,19 @@ inline std::string RandomBytes(size_t n, unsigned seed = 7) {
     return s;
 }
 
+// C:\DOCS.ZIP holding docs/a.txt (text) and docs/sub/b.bin (random), both encrypted with "s3cret";
+// the sources stay under C:\SRC.
+inline void MakeDocsArchive(TWorkspace& ws) {
+    ws.MakeFile("C:\\SRC\\docs\\a.txt", TextBytes(40000));
+    ws.MakeFile("C:\\SRC\\docs\\sub\\b.bin", RandomBytes(20000));
+    TAbZipKit kit;
+    kit.Password = "s3cret";
+    kit.BaseDirectory = "C:\\SRC";
+    kit.StoreOptions |= soRecurse;
+    kit.SetFileName("C:\\DOCS.ZIP");
+    kit.AddMatching("docs\\*");
+}
+
 // Decodes an item into memory (password check, Inflate, CRC check).
 inline std::string ItemBytes(TAbZipArchive& archive, TAbZipItem* item) {
     TAbMemoryStream out;

@@ -49,11 +49,8 @@ int RunUnfurlo(const std::string& selfHostPath, std::string destination, const s
         archive = std::make_unique<TAbZipArchive>(std::move(stream), &settings);
     } catch (const EAbZipInvalid&) {
         // A stub without an archive (or a damaged one) has no end record to find.
-    } catch (const EAbException& e) {
-        ui.Report(std::string(e.what()) + " (engine message " + std::to_string(e.ErrorCode) + ")", false);
-        return kUnfurloFailed;
     } catch (const std::exception& e) {
-        ui.Report(e.what(), false);
+        ui.Report(AbErrorLine(e), false);
         return kUnfurloFailed;
     }
     if (!archive || !archive->IsExecutable() || archive->Count() == 0) {
@@ -84,11 +81,8 @@ int RunUnfurlo(const std::string& selfHostPath, std::string destination, const s
         }
     } catch (const EAbUserAbort&) {
         cancelled = true;
-    } catch (const EAbException& e) {
-        ui.Report(std::string(e.what()) + " (engine message " + std::to_string(e.ErrorCode) + ")", false);
-        return kUnfurloFailed;
     } catch (const std::exception& e) {
-        ui.Report(e.what(), false);
+        ui.Report(AbErrorLine(e), false);
         return kUnfurloFailed;
     }
     std::string text =

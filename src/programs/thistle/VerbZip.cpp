@@ -64,10 +64,6 @@ TOptions Parse(const TArgs& args, size_t from, const std::vector<std::string>& a
     return o;
 }
 
-std::string EngineLine(const EAbException& e) {
-    return std::string(e.what()) + " (engine message " + std::to_string(e.ErrorCode) + ")";
-}
-
 const char* ProcessName(TAbProcessType t) {
     static const char* names[] = {"add", "delete", "extract", "freshen", "move"};
     return names[int(t)];
@@ -234,7 +230,7 @@ int Test(const TArgs& args) {
             kit.Archive()->ExtractItemToStream(it, sink);
         } catch (const EAbException& e) {
             ++failures;
-            std::cout << it->FileName << ": " << EngineLine(e) << "\n";
+            std::cout << it->FileName << ": " << AbErrorLine(e) << "\n";
         } catch (const std::exception& e) {
             ++failures;
             std::cout << it->FileName << ": " << e.what() << "\n";
@@ -273,7 +269,7 @@ int RunZip(const TArgs& args) {
         if (sub == "sfx") return Sfx(rest);
         throw EUsage("unknown sub-command " + sub);
     } catch (const EAbException& e) {
-        throw EFailed(EngineLine(e));
+        throw EFailed(AbErrorLine(e));
     } catch (const EAbInOutError& e) {
         throw EFailed(std::string(e.what()) + " (error " + std::to_string(e.Code) + ")");
     }
