@@ -71,8 +71,8 @@ std::string AbStrRes(int id) {
 
 std::string AbStrResFmt(int id, const std::string& arg) {
     std::string text = AbStrRes(id);
-    for (const char* spec : {"%d", "%s"}) {
-        size_t at = text.find(spec);
+    for (const char* directive : {"%d", "%s"}) {
+        size_t at = text.find(directive);
         if (at != std::string::npos) {
             text.replace(at, 2, arg);
             break;

@@ -275,10 +275,10 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
 void TAbZipArchive::ExtractMatching(const std::string& mask) {
     if (status_ == asInvalid) throw EAbNoArchive();
     safeDirs_.clear();
-    std::vector<TAbZipItem*> todo;
+    std::vector<TAbZipItem*> matching;
     for (auto& item : items_)
-        if (item->Action != aaDelete && AbFileMatch(mask, item->FileName)) todo.push_back(item.get());
-    for (TAbZipItem* item : todo)
+        if (item->Action != aaDelete && AbFileMatch(mask, item->FileName)) matching.push_back(item.get());
+    for (TAbZipItem* item : matching)
         ExtractItem(item);
 }
 

@@ -88,25 +88,25 @@ void RestoreFileWindows(TMainForm& form, const TSectionReader& section) {
     for (int n : numbers) {
         const std::string k = std::to_string(n);
         const std::string win = "Win" + k;
-        TFileWindowSpec spec;
-        spec.Directory = section.String("Dir" + k, "");
-        if (spec.Directory.empty()) continue;
-        spec.Left = section.ListInteger(win, 1, -1);
-        spec.Top = section.ListInteger(win, 2, -1);
-        spec.Width = section.ListInteger(win, 3, -1);
-        spec.Height = section.ListInteger(win, 4, -1);
+        TFileWindowPlan plan;
+        plan.Directory = section.String("Dir" + k, "");
+        if (plan.Directory.empty()) continue;
+        plan.Left = section.ListInteger(win, 1, -1);
+        plan.Top = section.ListInteger(win, 2, -1);
+        plan.Width = section.ListInteger(win, 3, -1);
+        plan.Height = section.ListInteger(win, 4, -1);
         for (int c = 0; c < 5; ++c)
-            spec.Widths[static_cast<size_t>(c)] = section.ListInteger(win, 5 + c, -1);
+            plan.Widths[static_cast<size_t>(c)] = section.ListInteger(win, 5 + c, -1);
         const int detailBits = section.ListInteger(win, 10, 1);
         TTreeFileDetails details;
         for (int c = fdName; c <= fdAttr; ++c)
             if (detailBits & (1 << c)) details.Include(static_cast<TTreeFileDetailItems>(c));
-        spec.Details = details;
-        spec.Mask = section.ListField(win, 11, "*.*");
+        plan.Details = details;
+        plan.Mask = section.ListField(win, 11, "*.*");
         const int sort = section.Integer("SortBy" + k, 0);
-        spec.Sort = static_cast<TTreeFileListSortTypes>(sort >= sbName && sort <= sbDate ? sort : sbName);
-        spec.Restored = true;
-        TChildForm* child = form.OpenFileWindow(spec);
+        plan.Sort = static_cast<TTreeFileListSortTypes>(sort >= sbName && sort <= sbDate ? sort : sbName);
+        plan.Restored = true;
+        TChildForm* child = form.OpenFileWindow(plan);
         if (!child) continue; // its drive is disabled
         TTreeFileList& list = *child->TreeFileList1;
 

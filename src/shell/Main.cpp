@@ -128,8 +128,13 @@ void TMainForm::ApplyPolicyToFileWindows() {
 }
 
 void TMainForm::SetPreferencesClick() {
-    const bool confirmed = PasswordGate(Settings.StoredSetupPassword) &&
-                           (OpenPreferences ? OpenPreferences() : (ServiceMissing("Set Preferences"), false));
+    bool confirmed = false;
+    if (PasswordGate(Settings.StoredSetupPassword)) {
+        if (OpenPreferences)
+            confirmed = OpenPreferences();
+        else
+            ServiceMissing("Set Preferences");
+    }
     PublishPolicy();
     if (confirmed) ApplyPolicyToFileWindows();
 }
@@ -304,9 +309,9 @@ TChildForm* TMainForm::ActiveFileWindow() const {
     return sub ? qobject_cast<TChildForm*>(sub->widget()) : nullptr;
 }
 
-TChildForm* TMainForm::OpenFileWindow(const TFileWindowSpec& spec) {
+TChildForm* TMainForm::OpenFileWindow(const TFileWindowPlan& plan) {
     // A window on a disabled drive is not opened at all.
-    if (const char d = Plat::DriveLetterOf(spec.Directory); d && BarredDrives[static_cast<size_t>(d - 'A')])
+    if (const char d = Plat::DriveLetterOf(plan.Directory); d && BarredDrives[static_cast<size_t>(d - 'A')])
         return nullptr;
     auto* child = new TChildForm;
     QMdiSubWindow* sub = ClientArea->addSubWindow(child);
@@ -324,27 +329,27 @@ TChildForm* TMainForm::OpenFileWindow(const TFileWindowSpec& spec) {
         l.SetHighlightBG(TempTree->HighlightBG());
         l.SetTextCase(TempTree->TextCase());
         l.GenericIcon = TempTree->GenericIcon;
-        ApplyListRights(Policy, spec.Restored, l);
+        ApplyListRights(Policy, plan.Restored, l);
         for (int c = 0; c < 5; ++c)
-            if (spec.Widths[static_cast<size_t>(c)] >= 0)
-                l.SetFileColumnWidth(c, spec.Widths[static_cast<size_t>(c)]);
+            if (plan.Widths[static_cast<size_t>(c)] >= 0)
+                l.SetFileColumnWidth(c, plan.Widths[static_cast<size_t>(c)]);
         // Sort order before the first read, so the folder is read once.
-        l.SetSortBy(spec.Sort);
-        l.SetFileMask(spec.Mask);
-        child->FileMaskBox->setEditText(QString::fromStdString(spec.Mask));
-        if (spec.Restored) Plat::SetCurrentDirectory(spec.Directory);
-        l.SetDirectory(spec.Directory);
+        l.SetSortBy(plan.Sort);
+        l.SetFileMask(plan.Mask);
+        child->FileMaskBox->setEditText(QString::fromStdString(plan.Mask));
+        if (plan.Restored) Plat::SetCurrentDirectory(plan.Directory);
+        l.SetDirectory(plan.Directory);
         child->WatchDirectoryForChanges();
-        if (spec.Width > 0 && spec.Height > 0) sub->resize(spec.Width, spec.Height);
-        if (spec.Left >= 0 && spec.Top >= 0) sub->move(spec.Left, spec.Top);
+        if (plan.Width > 0 && plan.Height > 0) sub->resize(plan.Width, plan.Height);
+        if (plan.Left >= 0 && plan.Top >= 0) sub->move(plan.Left, plan.Top);
         ApplyButtonRule(Policy, *child);
-        child->ApplyFileDetails(spec.Details);
+        child->ApplyFileDetails(plan.Details);
         child->setWindowTitle(QString::fromStdString(l.Directory()));
         child->UpdateButtons();
     } catch (...) {
         ShowErrorReport(std::current_exception());
     }
-    if (spec.Width <= 0 || spec.Height <= 0)
+    if (plan.Width <= 0 || plan.Height <= 0)
         sub->resize(std::max(420, ClientArea->width() * 3 / 5), std::max(300, ClientArea->height() * 3 / 4));
     sub->show();
     return child;
@@ -367,12 +372,12 @@ TChildForm* TMainForm::newBtnClick() {
         ShowAlert("Error", "You do not have access to any drives on the system");
         return nullptr;
     }
-    TFileWindowSpec spec;
-    spec.Directory = dir;
-    spec.Details = TempTree->FileDetails();
+    TFileWindowPlan plan;
+    plan.Directory = dir;
+    plan.Details = TempTree->FileDetails();
     for (int c = 0; c < 5; ++c)
-        spec.Widths[static_cast<size_t>(c)] = TempTree->FileColumnWidth(c);
-    TChildForm* child = OpenFileWindow(spec);
+        plan.Widths[static_cast<size_t>(c)] = TempTree->FileColumnWidth(c);
+    TChildForm* child = OpenFileWindow(plan);
     if (TempTree->TreeView()) child->TreeViewBtn->click();
     child->ViewBtn->click();
     return child;

@@ -47,7 +47,7 @@ public:
 };
 
 // How a file window is opened (-1: keep the window's default).
-struct TFileWindowSpec {
+struct TFileWindowPlan {
     std::string Directory;
     std::string Mask = "*.*";
     TTreeFileDetails Details{fdName};
@@ -96,7 +96,7 @@ public:
     // ---- operations ----
     void LoadSettings();
     void SaveSettings();
-    TChildForm* OpenFileWindow(const TFileWindowSpec& spec);
+    TChildForm* OpenFileWindow(const TFileWindowPlan& plan);
     // The New command; null when no window opened.
     TChildForm* newBtnClick();
     std::vector<TChildForm*> FileWindows() const;

@@ -455,16 +455,16 @@ TEST_F(ConfigTest, RoundTripKeepsEveryValue) {
         f->DrawerList.push_back(TDrawer{d, nullptr});
     }
     // Three windows: plain, tree view, preview shown with its own list-pane width.
-    TFileWindowSpec spec;
-    spec.Directory = "C:\\WORK", spec.Left = 5, spec.Top = 6, spec.Width = 330, spec.Height = 240;
-    spec.Details = {fdName, fdDate, fdAttr}, spec.Mask = "*.cpp *.h", spec.Sort = sbDate;
-    spec.Widths = {60, 61, 62, 63, 64};
-    f->OpenFileWindow(spec);
-    spec.Directory = "C:\\DOCS", spec.Left = 50, spec.Top = 60, spec.Details = {fdName}, spec.Mask = "*.*";
-    spec.Sort = sbName;
-    f->OpenFileWindow(spec)->TreeViewBtn->click();
-    spec.Directory = "C:\\WORK\\DEEP", spec.Left = 100, spec.Top = 90, spec.Width = 500, spec.Height = 300;
-    TChildForm* viewer = f->OpenFileWindow(spec);
+    TFileWindowPlan plan;
+    plan.Directory = "C:\\WORK", plan.Left = 5, plan.Top = 6, plan.Width = 330, plan.Height = 240;
+    plan.Details = {fdName, fdDate, fdAttr}, plan.Mask = "*.cpp *.h", plan.Sort = sbDate;
+    plan.Widths = {60, 61, 62, 63, 64};
+    f->OpenFileWindow(plan);
+    plan.Directory = "C:\\DOCS", plan.Left = 50, plan.Top = 60, plan.Details = {fdName}, plan.Mask = "*.*";
+    plan.Sort = sbName;
+    f->OpenFileWindow(plan)->TreeViewBtn->click();
+    plan.Directory = "C:\\WORK\\DEEP", plan.Left = 100, plan.Top = 90, plan.Width = 500, plan.Height = 300;
+    TChildForm* viewer = f->OpenFileWindow(plan);
     viewer->ViewBtnClick();
     viewer->FileListPanel->setFixedWidth(210);
     viewer->SetOldViewerPos(190);
@@ -554,9 +554,9 @@ TEST_F(ConfigTest, AllowNewOffKeepsTheSavedWindows) {
            {kFileWindow, "Win0", "1,2,300,200"}});
     auto f = Loaded();
     ASSERT_EQ(f->FileWindows().size(), 1u);
-    TFileWindowSpec spec;
-    spec.Directory = "C:\\WORK";
-    f->OpenFileWindow(spec);
+    TFileWindowPlan plan;
+    plan.Directory = "C:\\WORK";
+    f->OpenFileWindow(plan);
     f->DrawerList[0].Record.Caption = "New";
     RegistrySettingsStore().SaveSettings(*f);
     EXPECT_EQ(Stored(kFileWindow, "FileWindowCount"), "1");
@@ -576,17 +576,17 @@ TEST(ConfigWindowsTest, RemovableFoldersAndArchives) {
     Plat::SetCurrentDirectory("C:\\WORK");
     auto f = std::make_unique<TMainForm>();
     RegistrySettingsStore().LoadSettings(*f);
-    TFileWindowSpec spec;
-    spec.Directory = "A:\\DISK";
-    f->OpenFileWindow(spec);
-    spec.Directory = "C:\\WORK";
-    f->OpenFileWindow(spec)->TreeFileList1->SetIsZipFile(true);
-    spec.Directory = "C:\\WORK";
-    f->OpenFileWindow(spec);
+    TFileWindowPlan plan;
+    plan.Directory = "A:\\DISK";
+    f->OpenFileWindow(plan);
+    plan.Directory = "C:\\WORK";
+    f->OpenFileWindow(plan)->TreeFileList1->SetIsZipFile(true);
+    plan.Directory = "C:\\WORK";
+    f->OpenFileWindow(plan);
     // A mask cleared by the user, and one with a stray quote: the list stays readable.
     f->FileWindows()[2]->TreeFileList1->SetFileMask("");
-    spec.Mask = "*.t\"xt";
-    f->OpenFileWindow(spec);
+    plan.Mask = "*.t\"xt";
+    f->OpenFileWindow(plan);
     RegistrySettingsStore().SaveSettings(*f);
     EXPECT_EQ(Stored(kFileWindow, "FileWindowCount"), "3");
     EXPECT_EQ(Stored(kFileWindow, "Dir0"), "P:\\");

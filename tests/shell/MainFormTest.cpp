@@ -162,16 +162,16 @@ TEST_F(MainFormTest, ButtonRuleHidesTheBarWhenNoPanelIsLeft) {
 TEST_F(MainFormTest, RestoredWindowTakesItsPlaceAndTheCurrentDirectory) {
     ws.MakeDir("C:\\WORK\\OLD");
     Plat::SetCurrentDirectory("C:\\");
-    TFileWindowSpec spec;
-    spec.Directory = "C:\\WORK\\OLD";
-    spec.Mask = "*.txt";
-    spec.Restored = true;
-    spec.Left = 10;
-    spec.Top = 20;
-    spec.Width = 300;
-    spec.Height = 200;
-    spec.Widths = {100, -1, 60, -1, -1};
-    TChildForm* w = form->OpenFileWindow(spec);
+    TFileWindowPlan plan;
+    plan.Directory = "C:\\WORK\\OLD";
+    plan.Mask = "*.txt";
+    plan.Restored = true;
+    plan.Left = 10;
+    plan.Top = 20;
+    plan.Width = 300;
+    plan.Height = 200;
+    plan.Widths = {100, -1, 60, -1, -1};
+    TChildForm* w = form->OpenFileWindow(plan);
     EXPECT_EQ(Plat::GetCurrentDirectory(), "C:\\WORK\\OLD");
     EXPECT_EQ(w->TreeFileList1->FileMask(), "*.txt");
     EXPECT_EQ(w->FileMaskBox->currentText(), "*.txt");
