@@ -4,6 +4,7 @@
 #include "FileInternal.h"
 #include "Trash.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -98,16 +99,17 @@ int TFileOpLayer::CopyRange(int in, int out, size_t length, size_t& copied) {
         if (errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
         break;
     }
-    // Not offered between these two files: through a buffer.
-    char buf[1 << 16];
-    ssize_t got;
-    do
-        got = read(in, buf, std::min(length, sizeof buf));
-    while (got < 0 && errno == EINTR);
-    if (got <= 0) return got < 0 ? errno : 0;
-    size_t written = 0;
-    if (int e = Write(out, buf, static_cast<size_t>(got), written)) return e;
-    copied = written;
+    // Not offered between these two files: through a buffer, up to `length` bytes.
+    static thread_local std::vector<char> buf(1 << 16);
+    while (copied < length) {
+        ssize_t got = read(in, buf.data(), std::min(length - copied, buf.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) break;
+        size_t written = 0;
+        if (int e = TFileOpLayer::Write(out, buf.data(), static_cast<size_t>(got), written)) return e;
+        copied += written;
+    }
     return 0;
 }
 
@@ -131,6 +133,14 @@ int TFileOpLayer::Truncate(int fd, off_t length) {
 
 int TFileOpLayer::Sync(int fd) {
     return fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
+int TFileOpLayer::SyncFileSystem(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = Err(syncfs(fd));
+    close(fd);
+    return err;
 }
 
 int TFileOpLayer::Close(int fd) {

@@ -47,6 +47,8 @@ public:
     virtual int Write(int fd, const void* data, size_t size, size_t& written);
     virtual int Truncate(int fd, off_t length);
     virtual int Sync(int fd);
+    // Everything written to the file system that holds `path` reaches the disk (syncfs).
+    virtual int SyncFileSystem(const std::string& path);
     virtual int Close(int fd);
     // The marks of a finished copy: DOS bits (when `bits` is not null), permissions, times.
     virtual int SetMarks(int fd, const uint32_t* bits, mode_t mode, const struct timespec times[2]);

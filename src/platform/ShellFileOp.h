@@ -34,6 +34,8 @@
 //   that would be replaced (with both sizes and dates), a folder that exists already, a destination
 //   folder to create. A failure on one item asks Retry/Skip/Cancel where the shell offers them (also
 //   with 0x10, as the shell does); Skip leaves that item and goes on, Cancel ends the operation.
+//   A failure whose only button is fobCancel ends the operation and is a message with "OK". Every
+//   failure is shown through Ask by the operation itself; the result's message is for logs.
 // - Progress: TFileOpUi::Progress is called before each file or folder and at least every 1 MiB
 //   inside a large file (unless 0x04); returning false cancels at once: a file being copied is
 //   dropped, everything finished stays finished, and nothing is half done.
