@@ -29,22 +29,6 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-// ---------------------------------------------------------------- host
-
-TFileWindowHost& FileWindowHost() {
-    static TFileWindowHost host = [] {
-        TFileWindowHost h;
-        h.DriveAllowed.fill(true);
-        return h;
-    }();
-    return host;
-}
-
-void ServiceMissing(const std::string& command) {
-    ShowAlert("Not available",
-              "The command \"" + command + "\" is not available in this build of Thistlebrook.");
-}
-
 // ---------------------------------------------------------------- rules
 
 namespace {
@@ -458,10 +442,10 @@ void TChildForm::TreeFileList1Change() {
     const char kind = idx >= 0 && idx < l.Count() ? RuleKind(l, idx) : 0;
     if (kind != 'F') {
         setWindowTitle(QString::fromStdString(l.Directory()));
-    } else if (PreviewVisible() && FileWindowHost().PreviewFile) {
+    } else if (PreviewVisible()) {
         TItemInfo info;
         l.GetItemInfo(idx, info);
-        FileWindowHost().PreviewFile(*this, info.Path);
+        FileWindowServices().PreviewFile(*this, info.Path);
     }
 }
 
@@ -495,19 +479,17 @@ void TChildForm::TreeFileList1DblClick() {
     TTreeFileList& l = *TreeFileList1;
     const int idx = l.ItemIndex();
     if (idx < 0 || idx >= l.Count() || l.IsZipFile()) return;
-    if (FileWindowHost().PreviewFile) FileWindowHost().PreviewFile(*this, "");
+    FileWindowServices().PreviewFile(*this, "");
     TItemInfo info;
     l.GetItemInfo(idx, info);
     const char kind = info.Kind;
     TFileWindowHost& host = FileWindowHost();
     if (kind == 'F') {
-        if (info.Icon == FileEntry::icArchive) {
-            if (!host.OpenArchiveWindow) return ServiceMissing("Open archive");
-            host.OpenArchiveWindow(info.Path);
-        } else {
-            if (!host.Launch) return ServiceMissing("Run");
-            host.Launch(host.ConfirmRun ? info.Path : Plat::UpperCase(info.Path), host.ConfirmRun);
-        }
+        if (info.Icon == FileEntry::icArchive)
+            FileWindowServices().OpenArchiveWindow(info.Path);
+        else
+            FileWindowServices().Launch(host.ConfirmRun ? info.Path : Plat::UpperCase(info.Path),
+                                        host.ConfirmRun);
         return;
     }
     l.setUpdatesEnabled(false);
@@ -616,43 +598,32 @@ void TChildForm::copyBtnClick() {
     if (!PolicyAllows(&TAccessPolicy::AllowCopy)) return;
     TTreeFileList& l = *TreeFileList1;
     if (l.SelCount() < 1) return;
-    TFileWindowHost& host = FileWindowHost();
-    const bool archive = l.IsZipFile();
-    if (!host.RunDirectorySelector || (archive ? !host.ExtractSelection : !host.CopyOrMoveSelection))
-        return ServiceMissing("Copy");
+    TFileWindowServices& services = FileWindowServices();
     std::string dir;
-    if (!host.RunDirectorySelector("Enter a directory to copy the selected files to", dir)) return;
-    if (archive)
-        host.ExtractSelection(*this, l, dir, false);
+    if (!services.RunDirectorySelector("Enter a directory to copy the selected files to", dir)) return;
+    if (l.IsZipFile())
+        services.ExtractSelection(*this, l, dir, false);
     else
-        host.CopyOrMoveSelection(l, dir, false);
+        services.CopyOrMoveSelection(l, dir, false);
 }
 
 void TChildForm::MoveBtnClick() {
     if (!PolicyAllows(&TAccessPolicy::AllowMove)) return;
     TTreeFileList& l = *TreeFileList1;
     if (l.SelCount() < 1) return;
-    TFileWindowHost& host = FileWindowHost();
-    const bool archive = l.IsZipFile();
-    if (!host.RunDirectorySelector || (archive ? !host.ExtractSelection : !host.CopyOrMoveSelection))
-        return ServiceMissing("Move");
+    TFileWindowServices& services = FileWindowServices();
     std::string dir = l.Directory();
-    if (!host.RunDirectorySelector("Enter a directory to move the selected files to", dir)) return;
-    if (archive)
-        host.ExtractSelection(*this, l, dir, true);
+    if (!services.RunDirectorySelector("Enter a directory to move the selected files to", dir)) return;
+    if (l.IsZipFile())
+        services.ExtractSelection(*this, l, dir, true);
     else
-        host.CopyOrMoveSelection(l, dir, true);
+        services.CopyOrMoveSelection(l, dir, true);
 }
 
 void TChildForm::DelBtnClick() {
     if (!PolicyAllows(&TAccessPolicy::AllowDelete)) return;
-    TFileWindowHost& host = FileWindowHost();
-    if (TreeFileList1->IsZipFile()) {
-        if (!host.DeleteFromArchive) return ServiceMissing("Delete");
-        return host.DeleteFromArchive(*this);
-    }
-    if (!host.DeleteSelection) return ServiceMissing("Delete");
-    host.DeleteSelection(*TreeFileList1, false);
+    if (TreeFileList1->IsZipFile()) return FileWindowServices().DeleteFromArchive(*this);
+    FileWindowServices().DeleteSelection(*TreeFileList1, false);
 }
 
 void TChildForm::RenameBtnClick() {
@@ -660,8 +631,7 @@ void TChildForm::RenameBtnClick() {
     TTreeFileList& l = *TreeFileList1;
     if (l.ItemIndex() < 0) return;
     if (l.IsZipFile()) {
-        if (!FileWindowHost().RenameInArchive) return ServiceMissing("Rename");
-        return FileWindowHost().RenameInArchive(*this);
+        return FileWindowServices().RenameInArchive(*this);
     }
     std::vector<TItemInfo> items;
     TItemInfo info;
@@ -696,13 +666,12 @@ void TChildForm::mkDirBtnClick() {
 void TChildForm::EditBtnClick() {
     if (!PolicyAllows(&TAccessPolicy::AllowEdit)) return;
     TTreeFileList& l = *TreeFileList1;
-    TFileWindowHost& host = FileWindowHost();
-    if (host.PreviewFile) host.PreviewFile(*this, "");
+    TFileWindowServices& services = FileWindowServices();
+    services.PreviewFile(*this, "");
     if (l.ItemIndex() < 0) return;
-    if (!host.OpenEditor) return ServiceMissing("Edit");
     TItemInfo info;
     for (int cursor = 0; l.NextSelected(cursor, info);)
-        host.OpenEditor(info.Path);
+        services.OpenEditor(info.Path);
 }
 
 void TChildForm::InfoBtnClick() {
@@ -725,14 +694,12 @@ void TChildForm::InfoBtnClick() {
 
 void TChildForm::ZipBtnClick() {
     if (!PolicyAllows(&TAccessPolicy::AllowArchive)) return;
-    if (!FileWindowHost().ZipSelection) return ServiceMissing("Archive");
-    FileWindowHost().ZipSelection(*this);
+    FileWindowServices().ZipSelection(*this);
 }
 
 void TChildForm::unZipBtnClick() {
     if (!PolicyAllows(&TAccessPolicy::AllowArchive)) return;
-    if (!FileWindowHost().UnzipSelection) return ServiceMissing("Extract");
-    FileWindowHost().UnzipSelection(*this);
+    FileWindowServices().UnzipSelection(*this);
 }
 
 void TChildForm::ViewBtnClick() {
@@ -785,7 +752,7 @@ TChildForm::TOwnChange::~TOwnChange() {
 
 void TChildForm::closeEvent(QCloseEvent* event) {
     // FormClose: the preview lets go of what it shows; the frame frees the window.
-    if (FileWindowHost().PreviewFile) FileWindowHost().PreviewFile(*this, "");
+    FileWindowServices().PreviewFile(*this, "");
     watch_->Stop();
     QWidget::closeEvent(event);
 }

@@ -241,17 +241,14 @@ void TChildForm::TreeFileList1DragDrop(TTreeFileList& source, int index, bool ct
         return;
     if (target.IsArchive) {
         if (host.ConfirmArchive && !AskYesNo("Confirm Archive", "Add selected files to Archive?")) return;
-        if (!host.AddToArchive) return ServiceMissing("Add to archive");
-        host.AddToArchive(*this, target.Path, source, source.Directory());
+        FileWindowServices().AddToArchive(*this, target.Path, source, source.Directory());
         return;
     }
     if (source.IsZipFile()) {
-        if (!host.ExtractSelection) return ServiceMissing("Extract");
-        host.ExtractSelection(*this, source, target.Path, false);
+        FileWindowServices().ExtractSelection(*this, source, target.Path, false);
         return;
     }
-    if (!host.CopyOrMoveSelection) return ServiceMissing(ctrlHeld ? "Move" : "Copy");
-    host.CopyOrMoveSelection(source, target.Path, ctrlHeld);
+    FileWindowServices().CopyOrMoveSelection(source, target.Path, ctrlHeld);
 }
 
 void TChildForm::ShowHighlight(int index) {
@@ -345,7 +342,7 @@ TQXSpeedButton* TChildForm::DropButtonAt(QPoint globalPos) const {
 
 void TChildForm::FilesDropped(const std::vector<std::string>& paths, QPoint globalPos) {
     TQXSpeedButton* on = DropButtonAt(globalPos);
-    TFileWindowHost& host = FileWindowHost();
+    TFileWindowServices& services = FileWindowServices();
     std::vector<std::string> deletions, copies;
     bool zipPressed = false;
     for (const std::string& path : paths) {
@@ -359,11 +356,7 @@ void TChildForm::FilesDropped(const std::vector<std::string>& paths, QPoint glob
                 if (!zipPressed) ZipBtnClick();
                 zipPressed = true;
             } else if (on == EditBtn) {
-                if (!host.OpenEditor) {
-                    ServiceMissing("Edit");
-                    break;
-                }
-                host.OpenEditor(path);
+                services.OpenEditor(path);
             } else if (on == DelBtn) {
                 deletions.push_back(path);
             } else if (on == copyBtn) {
@@ -376,13 +369,11 @@ void TChildForm::FilesDropped(const std::vector<std::string>& paths, QPoint glob
     }
     TOwnChange change(*this);
     if (!deletions.empty()) {
-        if (!host.RunFileOperation) return ServiceMissing("Delete");
-        host.RunFileOperation(foDelete, deletions, "", false);
+        services.RunFileOperation(foDelete, deletions, "", false);
     } else if (!copies.empty()) {
-        if (!host.RunFileOperation || !host.RunDirectorySelector) return ServiceMissing("Copy");
         std::string dir;
-        if (!host.RunDirectorySelector("Enter a directory to copy the selected files to", dir)) return;
-        host.RunFileOperation(foCopy, copies, dir, false);
+        if (!services.RunDirectorySelector("Enter a directory to copy the selected files to", dir)) return;
+        services.RunFileOperation(foCopy, copies, dir, false);
     }
 }
 

@@ -1,11 +1,12 @@
 // What a file window needs from the program around it: the main window's settings and access flags,
 // its application cursors, the template list, and the services that carry out the file operations
 // (copy or move, delete, the system file operation, the directory selector, the editor, the
-// launcher, archives). The main window fills this in when it is created; a file window reads it
-// while it runs.
+// launcher, archives, the preview). The main window fills the data in and serves the services
+// (TFileWindowServices) while it exists; a file window reads both while it runs.
 //
-// A service that this build does not have is left empty: the file window then tells the user, in
-// an alert, that the command is not available (ServiceMissing), and does nothing else.
+// Every service is one virtual function of TFileWindowServices, so a program that forgets one does
+// not build. A service this build does not have yet answers with ServiceMissing: the user is told,
+// in an alert, that the command is not available, and nothing else happens.
 #pragma once
 
 #include "AccessPolicy.h"
@@ -23,6 +24,59 @@ class QWidget;
 // The system file operations (the shell's SHFileOperation codes).
 enum TFileOperation : int { foMove = 1, foCopy = 2, foDelete = 3, foRename = 4 };
 
+// The services a file window asks of the program. The main window implements them; without one
+// (a file window on its own) every service answers that it is not available.
+class TFileWindowServices {
+public:
+    virtual ~TFileWindowServices() = default;
+    // Copies (or moves) the selected directories and files of `source` into `target`.
+    virtual void CopyOrMoveSelection(TTreeFileList& source, const std::string& target, bool move) = 0;
+    // Deletes the selection of `list`; `noConfirm` asks to skip the confirmation.
+    virtual void DeleteSelection(TTreeFileList& list, bool noConfirm) = 0;
+    // One system file operation on a list of paths.
+    virtual void RunFileOperation(TFileOperation op, const std::vector<std::string>& from,
+                                  const std::string& to, bool noConfirm) = 0;
+    // The directory selector: asks with `prompt`, starting at `dir`; false when cancelled.
+    virtual bool RunDirectorySelector(const std::string& prompt, std::string& dir) = 0;
+    // A text editor window on one file, titled with its full name.
+    virtual void OpenEditor(const std::string& path) = 0;
+    // Starts a program (directly, or through the run dialog when `confirm`).
+    virtual void Launch(const std::string& path, bool confirm) = 0;
+    // Archive work of a file window: open an archive in a new window, add, extract, list.
+    virtual void OpenArchiveWindow(const std::string& archivePath) = 0;
+    virtual void AddToArchive(TChildForm& window, const std::string& archive, TTreeFileList& source,
+                              const std::string& baseDir) = 0;
+    virtual void ExtractSelection(TChildForm& window, TTreeFileList& source, const std::string& targetDir,
+                                  bool move) = 0;
+    virtual void ZipSelection(TChildForm& window) = 0;      // the archive button
+    virtual void UnzipSelection(TChildForm& window) = 0;    // the extract button
+    virtual void DeleteFromArchive(TChildForm& window) = 0; // the delete button in an archive
+    virtual void RenameInArchive(TChildForm& window) = 0;   // the rename button in an archive
+    // The preview pane of a window: fills it for a file, or closes what it shows (empty `path`).
+    virtual void PreviewFile(TChildForm& window, const std::string& path) = 0;
+};
+
+// The services of a program that has none: each tells the user the command is not available (the
+// preview pane just stays empty).
+class TNoFileWindowServices : public TFileWindowServices {
+public:
+    void CopyOrMoveSelection(TTreeFileList&, const std::string&, bool move) override;
+    void DeleteSelection(TTreeFileList&, bool) override;
+    void RunFileOperation(TFileOperation op, const std::vector<std::string>&, const std::string&,
+                          bool) override;
+    bool RunDirectorySelector(const std::string&, std::string&) override;
+    void OpenEditor(const std::string&) override;
+    void Launch(const std::string&, bool) override;
+    void OpenArchiveWindow(const std::string&) override;
+    void AddToArchive(TChildForm&, const std::string&, TTreeFileList&, const std::string&) override;
+    void ExtractSelection(TChildForm&, TTreeFileList&, const std::string&, bool) override;
+    void ZipSelection(TChildForm&) override;
+    void UnzipSelection(TChildForm&) override;
+    void DeleteFromArchive(TChildForm&) override;
+    void RenameInArchive(TChildForm&) override;
+    void PreviewFile(TChildForm&, const std::string&) override;
+};
+
 struct TFileWindowHost {
     // The access policy as the main window last published it (all allowing until then).
     TAccessPolicy Policy;
@@ -39,38 +93,18 @@ struct TFileWindowHost {
     std::array<QCursor, 4> Cursors{QCursor(Qt::ArrowCursor), QCursor(Qt::OpenHandCursor),
                                    QCursor(Qt::PointingHandCursor), QCursor(Qt::ClosedHandCursor)};
 
-    // ---- services ----
-    // Copies (or moves) the selected directories and files of `source` into `target`.
-    std::function<void(TTreeFileList& source, const std::string& target, bool move)> CopyOrMoveSelection;
-    // Deletes the selection of `list`; `noConfirm` asks to skip the confirmation.
-    std::function<void(TTreeFileList& list, bool noConfirm)> DeleteSelection;
-    // One system file operation on a list of paths.
-    std::function<void(TFileOperation op, const std::vector<std::string>& from, const std::string& to,
-                       bool noConfirm)>
-        RunFileOperation;
-    // The directory selector: asks with `prompt`, starting at `dir`; false when cancelled.
-    std::function<bool(const std::string& prompt, std::string& dir)> RunDirectorySelector;
-    // A text editor window on one file, titled with its full name.
-    std::function<void(const std::string& path)> OpenEditor;
-    // Starts a program (directly, or through the run dialog when `confirm`).
-    std::function<void(const std::string& path, bool confirm)> Launch;
-    // Archive work of a file window: open an archive in a new window, add, extract, list.
-    std::function<void(const std::string& archivePath)> OpenArchiveWindow;
-    std::function<void(TChildForm& window, const std::string& archive, TTreeFileList& source,
-                       const std::string& baseDir)>
-        AddToArchive;
-    std::function<void(TChildForm& window, TTreeFileList& source, const std::string& targetDir, bool move)>
-        ExtractSelection;
-    std::function<void(TChildForm& window)> ZipSelection;   // the archive button
-    std::function<void(TChildForm& window)> UnzipSelection; // the extract button
-    std::function<void(TChildForm& window)> DeleteFromArchive;
-    std::function<void(TChildForm& window)> RenameInArchive;
-    // The preview pane of a window: fills it for a file, or closes what it shows.
-    std::function<void(TChildForm& window, const std::string& path)> PreviewFile;
+    // Who serves the file windows (not owned; null: nobody, every service is not available).
+    TFileWindowServices* Services = nullptr;
 };
 
 // The one host of this program (a default one until the main window sets its own up).
 TFileWindowHost& FileWindowHost();
+
+// The services of the host: its server, or the services of a program that has none.
+TFileWindowServices& FileWindowServices();
+
+// The name of a file operation's command ("Copy", "Move", "Delete", "Rename").
+const char* FileOperationName(TFileOperation op);
 
 // Whether the published policy leaves the command of `flag` to the user
 // (PolicyAllows(&TAccessPolicy::AllowCopy)).

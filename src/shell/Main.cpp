@@ -70,6 +70,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     TFileWindowHost& host = FileWindowHost();
     host.TempTree = TempTree;
     host.Cursors = Cursors;
+    host.Services = this;
     PublishPolicy();
     publishedId_ = Plat::TWindowDirectory::Instance().Publish({"TApplication",
                                                                [] { return std::string(kApplicationTitle); },
@@ -86,7 +87,9 @@ TMainForm::~TMainForm() {
     for (TChildForm* w : FileWindows())
         w->Watch().Stop();
     DrawerList.clear();
-    if (FileWindowHost().TempTree == TempTree) FileWindowHost().TempTree = nullptr;
+    TFileWindowHost& host = FileWindowHost();
+    if (host.TempTree == TempTree) host.TempTree = nullptr;
+    if (host.Services == this) host.Services = nullptr;
 }
 
 void TMainForm::PublishPolicy() {

@@ -57,7 +57,8 @@ struct TFileWindowPlan {
     bool Restored = false; // reopened at start: the directory becomes the current directory too
 };
 
-class TMainForm : public QMainWindow {
+// The main window serves the file windows (TFileWindowServices, MainServices.cpp) while it exists.
+class TMainForm : public QMainWindow, public TFileWindowServices {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -73,6 +74,9 @@ public:
     TTreeFileList* TempTree;
     QMenu *FileMenu, *DiskMenu, *DriveInfoMenu, *FormatMenu, *OptionsMenu, *WindowMenu, *HelpMenu;
     QAction *ShowBarItem, *MinimizeOnRunItem;
+    QMenu* ViewMenu;
+    QAction *ViewNameOnlyItem, *ViewAllItem, *ViewPartialItem, *ViewTreeItem;
+    std::array<QAction*, 4> ViewSortItems{}; // by name, type, size, date
     Plat::TDdeClientConv* DdeClientConv1;
 
     // ---- state ----
@@ -130,6 +134,27 @@ public:
     // The File menu as it drops down: the menu rule, and the routed entries enabled by the active
     // file window (all enabled again when it closes, so their shortcuts keep working).
     void FileMenuPopup();
+    // The View menu as it drops down: enabled with a child window, the checks follow the active list.
+    void ViewMenuPopup();
+
+    // ---- services of the file windows ----
+    void CopyOrMoveSelection(TTreeFileList& source, const std::string& target, bool move) override;
+    void DeleteSelection(TTreeFileList& list, bool noConfirm) override;
+    void RunFileOperation(TFileOperation op, const std::vector<std::string>& from, const std::string& to,
+                          bool noConfirm) override;
+    bool RunDirectorySelector(const std::string& prompt, std::string& dir) override;
+    void OpenEditor(const std::string& path) override;
+    void Launch(const std::string& path, bool confirm) override;
+    void OpenArchiveWindow(const std::string& archivePath) override;
+    void AddToArchive(TChildForm& window, const std::string& archive, TTreeFileList& source,
+                      const std::string& baseDir) override;
+    void ExtractSelection(TChildForm& window, TTreeFileList& source, const std::string& targetDir,
+                          bool move) override;
+    void ZipSelection(TChildForm& window) override;
+    void UnzipSelection(TChildForm& window) override;
+    void DeleteFromArchive(TChildForm& window) override;
+    void RenameInArchive(TChildForm& window) override;
+    void PreviewFile(TChildForm& window, const std::string& path) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -144,6 +169,9 @@ private:
     void BuildDriveMenus();
     void BuildFileMenu();
     void BuildOptionsMenu();
+    void BuildViewMenu();
+    void ChoosePartialDetails(TChildForm& window);
+    void SetColumns(TChildForm& window, uint32_t bits);
     // Presses a button of the active file window, as the routed menu entries do.
     void PressFileWindowButton(TQXSpeedButton* TChildForm::*button);
     QToolButton* ToolButton(QWidget*& panel, const char* panelName, const char* name, const QString& caption,

@@ -2,6 +2,7 @@
 // commands behind them.
 #include "About.h"
 #include "FileOps.h"
+#include "GroupInfo.h"
 #include "Guard.h"
 #include "Help.h"
 #include "HostPath.h"
@@ -45,6 +46,7 @@ void TMainForm::BuildMenus() {
     DriveInfoMenu = DiskMenu->addMenu(QStringLiteral("Drive &Information"));
     connect(DiskMenu, &QMenu::aboutToShow, this, [this] { ApplyMenuRule(Policy, *DiskMenu); });
 
+    BuildViewMenu();
     BuildOptionsMenu();
 
     WindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
@@ -147,7 +149,14 @@ void TMainForm::BuildFileMenu() {
     FileMenu->addSeparator();
     routed(QStringLiteral("&Select All"), {}, &TChildForm::SelectAllBtn);
     routed(QStringLiteral("&Info..."), QKeySequence(Qt::ALT | Qt::Key_Return), &TChildForm::InfoBtn);
-    missing(QStringLiteral("Change &File Date/Time"), "Change File Date/Time");
+    FileMenu->addAction(QStringLiteral("Change &File Date/Time"), this, [this] {
+        GuardHandler([&] {
+            TChildForm* w = ActiveFileWindow();
+            if (!w || !Policy.AllowAttrib) return;
+            PreviewFile(*w, "");
+            ChangeFileAttributes(this, *w->TreeFileList1, false);
+        });
+    });
     FileMenu->addSeparator();
     routed(QStringLiteral("Ma&ke Directory..."), QKeySequence(Qt::CTRL | Qt::Key_M), &TChildForm::mkDirBtn);
     missing(QStringLiteral("&Print Directory..."), "Print Directory");

@@ -11,6 +11,7 @@
 #include "QXSpeedButton.h"
 #include "Registry.h"
 #include "Rename.h"
+#include "StandInServices.h"
 #include "WinPath.h"
 #include "Workspace.h"
 
@@ -79,6 +80,7 @@ protected:
     std::string Status() { return w->StatusLabel->text().toStdString(); }
 
     TFileWindowHost saved;
+    TStandInServices services;
     std::unique_ptr<TChildForm> w;
 };
 
@@ -257,10 +259,10 @@ TEST_F(ChildFormTest, DotDotShowsTheParentWithTheFolderJustLeftCurrent) {
 
 TEST_F(ChildFormTest, FileRowsGoToTheLauncherOrTheArchiveService) {
     std::vector<std::string> launched, opened;
-    FileWindowHost().Launch = [&](const std::string& p, bool confirm) {
+    services.OnLaunch = [&](const std::string& p, bool confirm) {
         launched.push_back(p + (confirm ? "?" : "!"));
     };
-    FileWindowHost().OpenArchiveWindow = [&](const std::string& p) { opened.push_back(p); };
+    services.OnOpenArchiveWindow = [&](const std::string& p) { opened.push_back(p); };
     Select({"a.txt"});
     w->TreeFileList1DblClick();
     FileWindowHost().ConfirmRun = false;
@@ -352,7 +354,7 @@ TEST_F(ChildFormTest, SelectAllInTreeViewTakesOnlyTheFolderOwnFiles) {
 TEST_F(ChildFormTest, MaskBoxAndKeys) {
     w->show();
     int deletes = 0;
-    FileWindowHost().DeleteSelection = [&](TTreeFileList&, bool noConfirm) {
+    services.OnDeleteSelection = [&](TTreeFileList&, bool noConfirm) {
         EXPECT_FALSE(noConfirm);
         ++deletes;
     };
@@ -459,12 +461,12 @@ TEST_F(ChildFormTest, ListDropsCopyMoveOrArchive) {
     other.TreeFileList1->SetDirectory("C:\\DATA\\SUB");
     other.TreeFileList1->SetSelected(0, true);
     std::vector<std::string> calls;
-    FileWindowHost().CopyOrMoveSelection = [&](TTreeFileList& src, const std::string& to, bool move) {
+    services.OnCopyOrMoveSelection = [&](TTreeFileList& src, const std::string& to, bool move) {
         calls.push_back((&src == other.TreeFileList1 ? "other " : "own ") +
                         std::string(move ? "move " : "copy ") + to);
     };
-    FileWindowHost().AddToArchive = [&](TChildForm&, const std::string& arc, TTreeFileList&,
-                                        const std::string& base) {
+    services.OnAddToArchive = [&](TChildForm&, const std::string& arc, TTreeFileList&,
+                                  const std::string& base) {
         calls.push_back("archive " + arc + " from " + base);
     };
     w->TreeFileList1DragDrop(l(), -1, false, false);         // own list, empty space: nothing
@@ -487,7 +489,7 @@ TEST_F(ChildFormTest, ListDropsCopyMoveOrArchive) {
 TEST_F(ChildFormTest, ButtonDropsComeOnlyFromTheOwnList) {
     TChildForm other;
     int deletes = 0;
-    FileWindowHost().DeleteSelection = [&](TTreeFileList& list, bool) {
+    services.OnDeleteSelection = [&](TTreeFileList& list, bool) {
         EXPECT_EQ(&list, &l());
         ++deletes;
     };
@@ -513,12 +515,12 @@ TEST_F(ChildFormTest, DesktopDropsAreDecidedByTheButtonUnderThem) {
         std::string to;
     };
     std::vector<TOp> ops;
-    FileWindowHost().RunFileOperation = [&](TFileOperation op, const std::vector<std::string>& from,
-                                            const std::string& to, bool noConfirm) {
+    services.OnRunFileOperation = [&](TFileOperation op, const std::vector<std::string>& from,
+                                      const std::string& to, bool noConfirm) {
         EXPECT_FALSE(noConfirm);
         ops.push_back({op, from, to});
     };
-    FileWindowHost().RunDirectorySelector = [](const std::string& prompt, std::string& dir) {
+    services.OnRunDirectorySelector = [](const std::string& prompt, std::string& dir) {
         EXPECT_EQ(prompt, "Enter a directory to copy the selected files to");
         dir = "C:\\DATA\\DOCS";
         return true;
@@ -603,9 +605,13 @@ TEST_F(ChildFormTest, CommandsWithoutTheirServiceSaySo) {
         const char* command;
     };
     const TCase cases[] = {
-        {&TChildForm::copyBtnClick, "Copy"},   {&TChildForm::MoveBtnClick, "Move"},
-        {&TChildForm::DelBtnClick, "Delete"},  {&TChildForm::EditBtnClick, "Edit"},
-        {&TChildForm::ZipBtnClick, "Archive"}, {&TChildForm::unZipBtnClick, "Extract"},
+        // Copy and move first ask for the destination: the directory selector is what is missing.
+        {&TChildForm::copyBtnClick, "Select directory"},
+        {&TChildForm::MoveBtnClick, "Select directory"},
+        {&TChildForm::DelBtnClick, "Delete"},
+        {&TChildForm::EditBtnClick, "Edit"},
+        {&TChildForm::ZipBtnClick, "Archive"},
+        {&TChildForm::unZipBtnClick, "Extract"},
     };
     for (const TCase& c : cases) {
         std::string text;
@@ -619,12 +625,12 @@ TEST_F(ChildFormTest, CommandsWithoutTheirServiceSaySo) {
 
 TEST_F(ChildFormTest, CopyAsksForTheDirectoryAndHandsTheSelectionOver) {
     std::vector<std::string> seen;
-    FileWindowHost().RunDirectorySelector = [&](const std::string& prompt, std::string& dir) {
+    services.OnRunDirectorySelector = [&](const std::string& prompt, std::string& dir) {
         seen.push_back(prompt + "|" + dir);
         dir = "C:\\DATA\\DOCS";
         return true;
     };
-    FileWindowHost().CopyOrMoveSelection = [&](TTreeFileList& src, const std::string& to, bool move) {
+    services.OnCopyOrMoveSelection = [&](TTreeFileList& src, const std::string& to, bool move) {
         EXPECT_EQ(&src, &l());
         seen.push_back((move ? "move " : "copy ") + to);
     };

@@ -10,6 +10,7 @@
 #include "Main.h"
 #include "MessageDialogs.h"
 #include "QXSpeedButton.h"
+#include "StandInServices.h"
 #include "WinPath.h"
 #include "Workspace.h"
 
@@ -219,11 +220,12 @@ TEST_F(PolicyTest, MenuRuleSeparators) {
 // With Copy taken away, neither F8, nor the routed entry, nor the window's own button handler, nor a
 // list-to-list drop copies anything; with Copy allowed the same shortcut does reach the command.
 TEST_F(PolicyTest, ACommandTakenAwayRunsByNoOtherWay) {
+    TStandInServices services;
     std::vector<std::string> copies;
-    FileWindowHost().CopyOrMoveSelection = [&](TTreeFileList& source, const std::string& target, bool move) {
+    services.OnCopyOrMoveSelection = [&](TTreeFileList& source, const std::string& target, bool move) {
         copies.push_back(std::string(move ? "move " : "copy ") + source.Directory() + " -> " + target);
     };
-    FileWindowHost().RunDirectorySelector = [](const std::string&, std::string& dir) {
+    services.OnRunDirectorySelector = [](const std::string&, std::string& dir) {
         dir = "D:\\";
         return true;
     };
@@ -260,9 +262,10 @@ TEST_F(PolicyTest, ACommandTakenAwayRunsByNoOtherWay) {
 // Files dropped from the desktop on a button whose command is taken away are not acted on, even
 // where the button would be found under the mouse.
 TEST_F(PolicyTest, DropsOnAButtonTakenAwayDoNothing) {
+    TStandInServices services;
     std::vector<std::string> operations;
-    FileWindowHost().RunFileOperation = [&](TFileOperation op, const std::vector<std::string>& from,
-                                            const std::string&, bool) {
+    services.OnRunFileOperation = [&](TFileOperation op, const std::vector<std::string>& from,
+                                      const std::string&, bool) {
         operations.push_back(std::to_string(op) + " " + from.front());
     };
     store.policy.AllowDelete = false;

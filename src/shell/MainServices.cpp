@@ -1,0 +1,63 @@
+// The services the main window gives its file windows. Those this build does not have yet tell the
+// user so (ServiceMissing) and do nothing else.
+#include "Main.h"
+
+void TMainForm::CopyOrMoveSelection(TTreeFileList&, const std::string&, bool move) {
+    ServiceMissing(move ? "Move" : "Copy");
+}
+
+void TMainForm::DeleteSelection(TTreeFileList&, bool) {
+    ServiceMissing("Delete");
+}
+
+void TMainForm::RunFileOperation(TFileOperation op, const std::vector<std::string>&, const std::string&,
+                                 bool) {
+    ServiceMissing(FileOperationName(op));
+}
+
+// ---------------------------------------------------------------- not built yet
+
+bool TMainForm::RunDirectorySelector(const std::string&, std::string&) {
+    ServiceMissing("Select directory");
+    return false;
+}
+
+void TMainForm::OpenEditor(const std::string&) {
+    ServiceMissing("Edit");
+}
+
+void TMainForm::Launch(const std::string&, bool) {
+    ServiceMissing("Run");
+}
+
+void TMainForm::OpenArchiveWindow(const std::string&) {
+    ServiceMissing("Open archive");
+}
+
+void TMainForm::AddToArchive(TChildForm&, const std::string&, TTreeFileList&, const std::string&) {
+    ServiceMissing("Add to archive");
+}
+
+void TMainForm::ExtractSelection(TChildForm&, TTreeFileList&, const std::string&, bool) {
+    ServiceMissing("Extract");
+}
+
+void TMainForm::ZipSelection(TChildForm&) {
+    ServiceMissing("Archive");
+}
+
+void TMainForm::UnzipSelection(TChildForm&) {
+    ServiceMissing("Extract");
+}
+
+void TMainForm::DeleteFromArchive(TChildForm&) {
+    ServiceMissing("Delete");
+}
+
+void TMainForm::RenameInArchive(TChildForm&) {
+    ServiceMissing("Rename");
+}
+
+void TMainForm::PreviewFile(TChildForm&, const std::string&) {
+    // No preview yet: the pane stays empty.
+}
