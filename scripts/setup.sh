@@ -14,7 +14,7 @@ PACKAGES=(
   # display, screenshots and checks
   xvfb xauth x11-utils imagemagick attr inotify-tools
   # peers the interoperability tests and benchmarks run against
-  zip unzip 7zip p7zip-full libarchive-tools lhasa python3 openssl
+  zip unzip 7zip p7zip-full libarchive-tools lhasa python3 openssl trash-cli
 )
 
 missing=()
