@@ -22,6 +22,7 @@
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace Plat::Internal {
 
@@ -67,13 +68,16 @@ std::string TempNameIn(const std::string& folder) {
 }
 
 // The canonical host path of an entry without following the entry itself (its folder's real path
-// and its name); the input when the folder cannot be resolved.
-std::string RealEntry(const std::string& host) {
+// and its name); the input when the folder cannot be resolved. `known` keeps the folders resolved.
+std::string RealEntry(const std::string& host, std::unordered_map<std::string, std::string>& known) {
     std::string folder = HostFolderOf(host);
-    char buf[PATH_MAX];
-    if (!realpath(folder.c_str(), buf)) return host;
-    std::string real = buf;
-    return (real == "/" ? "" : real) + host.substr(host.find_last_of('/'));
+    auto it = known.find(folder);
+    if (it == known.end()) {
+        char buf[PATH_MAX];
+        it = known.emplace(folder, realpath(folder.c_str(), buf) ? buf : "").first;
+    }
+    if (it->second.empty()) return host;
+    return (it->second == "/" ? "" : it->second) + host.substr(host.find_last_of('/'));
 }
 
 // The canonical form of a host path that may not exist yet: its longest existing part resolved,
@@ -226,8 +230,9 @@ bool TCopier::PrepareDestination(std::string& destHost, std::string& destWin, st
 // A copy or move into itself would never end: refused before anything is done.
 bool TCopier::RefuseLoops(const std::vector<TOpItem>& items, const std::string& destHost) {
     std::string dest = RealPathLoose(destHost);
+    std::unordered_map<std::string, std::string> known;
     for (const TOpItem& item : items) {
-        std::string src = RealEntry(item.srcHost);
+        std::string src = RealEntry(item.srcHost, known);
         if (S_ISDIR(item.st.st_mode) && Inside(dest, src)) {
             r.Refuse(item.srcWin, kFoErrDestInsideSource, {});
             return false;
@@ -373,7 +378,8 @@ TItemEnd TCopier::CheckTarget(const TNode& n, const std::string& src, const std:
     while (!parentFresh && fs.Lstat(dst, d) == 0) {
         bool same = d.st_dev == n.st.st_dev && d.st_ino == n.st.st_ino;
         if (S_ISDIR(d.st_mode) || same) {
-            if (r.Failed(srcWin, same ? WinError{kFoErrSameFile} : WinError{kErrAccessDenied}, false, end)) continue;
+            if (r.Failed(srcWin, same ? WinError{kFoErrSameFile} : WinError{kErrAccessDenied}, false, end))
+                continue;
             return end;
         }
         if (!AskReplace(d, dst, dstWin, n, src, srcWin, end)) return end;
