@@ -215,3 +215,20 @@ TEST_F(FileOpTest, AnItemTheTrashCannotTakeIsNeverDeletedForGood) {
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].title, "Error Deleting File");
 }
+
+// A: is a 1,457,664-byte disk: what does not fit fails as a full disk, and a move keeps its source.
+TEST_F(FileOpTest, AFullFloppyStopsTheFileThatDoesNotFitAndAMoveKeepsItsSource) {
+    const std::string megabyte = Pattern(1000000, 'm');
+    ws.MakeFile("C:\\Two\\One.bin", megabyte);
+    ws.MakeFile("C:\\Two\\Two.bin", megabyte);
+    ui.fallback = foaSkip;
+    TFileOpResult r = Run(foMove, {"C:\\Two\\One.bin", "C:\\Two\\Two.bin"}, "A:\\", fofNoConfirmation);
+    EXPECT_TRUE(r.aborted);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].message, "Cannot move Two.bin: The disk is full.");
+    EXPECT_TRUE(ws.ReadFile("A:\\One.bin") == megabyte);
+    EXPECT_FALSE(ws.Exists("C:\\Two\\One.bin"));
+    EXPECT_FALSE(ws.Exists("A:\\Two.bin"));
+    EXPECT_TRUE(ws.ReadFile("C:\\Two\\Two.bin") == megabyte);
+    EXPECT_TRUE(NoTemporaries(ws.Host("A:\\")));
+}
