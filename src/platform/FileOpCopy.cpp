@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -103,8 +104,11 @@ struct TTotals {
     uint64_t items = 0, bytes = 0;
 };
 
-void AddToPlan(TFileOpLayer& fs, const std::string& base, const std::string& rel, const struct stat& st,
-               TPlan& plan, TTotals& totals, int depth) {
+// Adds an entry and everything in it to the plan. Each folder is shown to the caller as it is
+// looked at (`looking`); false from it stops the walk (false).
+bool AddToPlan(TFileOpLayer& fs, const std::string& base, const std::string& rel, const struct stat& st,
+               TPlan& plan, TTotals& totals, int depth,
+               const std::function<bool(const std::string&)>& looking) {
     TNode node;
     node.rel = rel;
     node.st = st;
@@ -113,15 +117,16 @@ void AddToPlan(TFileOpLayer& fs, const std::string& base, const std::string& rel
     if (node.kind == nkFile) totals.bytes += static_cast<uint64_t>(st.st_size);
     if (node.kind != nkFolder) {
         plan.push_back(std::move(node));
-        return;
+        return true;
     }
+    if (!looking(rel)) return false;
     std::vector<TDirEntryName> names;
     int err = depth > kMaxDepth ? ELOOP : fs.ListFolder(base + rel, names);
     if (err) {
         node.kind = nkUnreadable;
         node.error = err;
         plan.push_back(std::move(node));
-        return;
+        return true;
     }
     size_t at = plan.size();
     plan.push_back(node);
@@ -129,11 +134,12 @@ void AddToPlan(TFileOpLayer& fs, const std::string& base, const std::string& rel
         std::string childRel = rel + "/" + e.name;
         struct stat cst {};
         if (fs.Lstat(base + childRel, cst) != 0) continue; // gone since the listing
-        AddToPlan(fs, base, childRel, cst, plan, totals, depth + 1);
+        if (!AddToPlan(fs, base, childRel, cst, plan, totals, depth + 1, looking)) return false;
     }
     node.kind = nkFolderEnd;
     plan.push_back(std::move(node));
     plan[at].end = plan.size() - 1;
+    return true;
 }
 
 } // namespace
@@ -154,9 +160,10 @@ private:
     bool PrepareDestination(std::string& destHost, std::string& destWin, struct stat& destSt,
                             const std::vector<TOpItem>& items);
     bool RefuseLoops(const std::vector<TOpItem>& items, const std::string& destHost);
+    bool Plan(const TOpItem& item, TPlan& plan, TTotals& totals);
     TItemEnd CopyPlan(const TOpItem& item, const TPlan& plan);
-    TItemEnd StartFolder(const TNode& n, const std::string& dst, const std::string& srcWin,
-                         const std::string& dstWin, bool& made);
+    TItemEnd StartFolder(const TNode& n, const std::string& src, const std::string& dst,
+                         const std::string& srcWin, const std::string& dstWin, bool& made);
     TItemEnd CopyFile(const TNode& n, const std::string& src, const std::string& dst,
                       const std::string& srcWin, const std::string& dstWin, bool parentFresh);
     int CopyData(const TNode& n, const std::string& src, const std::string& dst, const std::string& srcWin,
@@ -262,8 +269,8 @@ void TCopier::Run(std::vector<TOpItem>& items) {
                        (!limited || DriveLetterOf(item.srcWin) == destDrive);
         if (renames)
             ++totals.items;
-        else
-            AddToPlan(fs, item.srcHost, "", item.st, plans[i], totals, 0);
+        else if (!Plan(item, plans[i], totals))
+            return;
     }
     r.progress.itemsTotal = totals.items;
     r.progress.bytesTotal = totals.bytes;
@@ -281,6 +288,12 @@ void TCopier::Run(std::vector<TOpItem>& items) {
     }
 }
 
+// The plan of one source entry; false when the caller cancelled while it was made.
+bool TCopier::Plan(const TOpItem& item, TPlan& plan, TTotals& totals) {
+    auto looking = [&](const std::string& rel) { return r.Report(item.srcWin + WinRel(rel), {}, 0, 0); };
+    return AddToPlan(fs, item.srcHost, "", item.st, plan, totals, 0, looking);
+}
+
 // Copies one source entry as planned. ieDone only when every node of it was copied.
 TItemEnd TCopier::CopyPlan(const TOpItem& item, const TPlan& plan) {
     bool complete = true;
@@ -293,7 +306,7 @@ TItemEnd TCopier::CopyPlan(const TOpItem& item, const TPlan& plan) {
         switch (n.kind) {
         case nkFolder: {
             bool m = false;
-            end = StartFolder(n, dst, srcWin, dstWin, m);
+            end = StartFolder(n, src, dst, srcWin, dstWin, m);
             if (end == ieSkipped) {
                 complete = false;
                 i = n.end;
@@ -332,8 +345,8 @@ TItemEnd TCopier::CopyPlan(const TOpItem& item, const TPlan& plan) {
     return complete ? ieDone : ieSkipped;
 }
 
-TItemEnd TCopier::StartFolder(const TNode& n, const std::string& dst, const std::string& srcWin,
-                              const std::string& dstWin, bool& made) {
+TItemEnd TCopier::StartFolder(const TNode& n, const std::string& src, const std::string& dst,
+                              const std::string& srcWin, const std::string& dstWin, bool& made) {
     if (!r.Report(srcWin, dstWin, 0, 0)) return ieCancelled;
     for (;;) {
         int err = fs.MakeFolder(dst, 0700);
@@ -347,8 +360,7 @@ TItemEnd TCopier::StartFolder(const TNode& n, const std::string& dst, const std:
             TFileOpQuestion q;
             q.kind = fqReplaceFolder;
             q.existing = r.Facts(dstWin, d, dst);
-            q.incoming = r.Facts(srcWin, n.st, HostFolderOf(dst));
-            q.incoming.path = srcWin;
+            q.incoming = r.Facts(srcWin, n.st, src);
             return r.Confirm(q, r.yesToAllFolder);
         }
         if (err == EEXIST) err = EISDIR; // a file has the folder's name
@@ -515,7 +527,7 @@ int TCopier::Verify(const TOpItem& item, const TPlan& plan) {
 TItemEnd TCopier::MoveAcross(TOpItem& item, TPlan& plan, bool checked) {
     if (plan.empty()) {
         TTotals more;
-        AddToPlan(fs, item.srcHost, "", item.st, plan, more, 0);
+        if (!Plan(item, plan, more)) return ieCancelled;
         r.progress.itemsTotal += more.items;
         r.progress.bytesTotal += more.bytes;
     }

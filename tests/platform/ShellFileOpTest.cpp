@@ -75,6 +75,13 @@ TEST_F(FileOpTest, ProgressNamesEachFileAndCancelInsideALargeFileLeavesNothingHa
     EXPECT_EQ(ui.progress[0].itemsTotal, 2u);
     EXPECT_EQ(ui.progress[0].bytesTotal, 5u + (5 << 20));
     EXPECT_EQ(ui.progress.back().from, "C:\\Big\\B.bin");
+
+    // A cancel while the folders are being looked at: nothing is copied.
+    ui = TScriptUi();
+    ui.cancelWhen = [](const TFileOpProgress& p) { return p.from == "C:\\Big"; };
+    ws.MakeDir("C:\\Out2");
+    EXPECT_EQ(Run(foCopy, {"C:\\Big"}, "C:\\Out2").error, kFoErrCancelled);
+    EXPECT_TRUE(HostTree(ws.Host("C:\\Out2")).empty());
 }
 
 TEST_F(FileOpTest, EachAnswerToReplacingAFile) {
