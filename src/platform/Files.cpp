@@ -335,6 +335,23 @@ WinError TFile::Size(uint64_t& size) const {
     return kErrSuccess;
 }
 
+WinError TFile::NextData(uint64_t from, uint64_t& dataStart, uint64_t& dataEnd) const {
+    uint64_t size = 0;
+    if (WinError err = Size(size)) return err;
+    dataStart = dataEnd = size;
+    if (from >= size) return kErrSuccess;
+    off_t start = lseek(fd_, static_cast<off_t>(from), SEEK_DATA);
+    if (start < 0) {
+        if (errno == ENXIO) return kErrSuccess; // only a hole remains
+        dataStart = from;                       // no hole support: all data
+        return kErrSuccess;
+    }
+    off_t end = lseek(fd_, start, SEEK_HOLE);
+    dataStart = static_cast<uint64_t>(start);
+    dataEnd = end < 0 ? size : std::min<uint64_t>(size, static_cast<uint64_t>(end));
+    return kErrSuccess;
+}
+
 WinError TFile::Truncate() {
     if (fd_ < 0) return kErrInvalidHandle;
     if (!(access_ & faccWrite)) return kErrAccessDenied;

@@ -68,6 +68,10 @@ public:
     WinError Seek(int64_t offset, TSeekOrigin origin, uint64_t* newPosition = nullptr);
     WinError Position(uint64_t& position) const;
     WinError Size(uint64_t& size) const;
+    // The next stretch of stored data at or after `from`, as [dataStart, dataEnd): holes of a sparse
+    // file read as zeros and need not be read. On a file system that cannot tell, the whole rest of
+    // the file is data; past the end both are the size. Moves the file position.
+    WinError NextData(uint64_t from, uint64_t& dataStart, uint64_t& dataEnd) const;
     WinError Truncate(); // the end of the file becomes the current position
     WinError Flush();    // to the disk (fsync)
     WinError SetDosTime(uint32_t dosTime);
