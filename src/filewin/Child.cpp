@@ -155,6 +155,7 @@ TChildForm::TChildForm(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
     TreeFileList1->SetHeader(Header1);
     UpdateButtons();
+    FileWindowServices().PreviewFile(*this, ""); // an empty pane, furnished by the preview service
 }
 
 TChildForm::~TChildForm() {
@@ -301,11 +302,9 @@ void TChildForm::BuildControls() {
     mainLayout->addWidget(SplitterPanel);
     ViewerPanel = new QWidget(MainPanel);
     ViewerPanel->setObjectName(QStringLiteral("ViewerPanel"));
+    // The pane's content comes from the preview service (the main window's PreviewFile).
     auto* viewerLayout = new QVBoxLayout(ViewerPanel);
-    auto* noPreview = new QLabel(QStringLiteral("The preview is not available in this build."), ViewerPanel);
-    noPreview->setWordWrap(true);
-    noPreview->setAlignment(Qt::AlignCenter);
-    viewerLayout->addWidget(noPreview);
+    viewerLayout->setContentsMargins(0, 0, 0, 0);
     ViewerPanel->hide();
     mainLayout->addWidget(ViewerPanel, 1);
     top->addWidget(MainPanel, 1);

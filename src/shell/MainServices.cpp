@@ -57,7 +57,3 @@ void TMainForm::DeleteFromArchive(TChildForm&) {
 void TMainForm::RenameInArchive(TChildForm&) {
     ServiceMissing("Rename");
 }
-
-void TMainForm::PreviewFile(TChildForm&, const std::string&) {
-    // No preview yet: the pane stays empty.
-}

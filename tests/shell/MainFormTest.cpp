@@ -7,10 +7,12 @@
 #include "Help.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
+#include "PreviewPane.h"
 #include "QXSpeedButton.h"
 #include "Workspace.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -339,3 +341,38 @@ TEST_F(MainFormTest, AboutBoxShowsTheProductAndVersion) {
 }
 
 #include "MainFormTest.moc"
+
+// The enhanced view of a file window previews the current file through the main window's service,
+// and the preview lets go of the file when asked (as before every file operation).
+TEST_F(MainFormTest, FileWindowPreviewsTheCurrentFile) {
+    ws.MakeFile("C:\\WORK\\NOTE.TXT", "hello\r\nworld");
+    ws.MakeDir("C:\\WORK\\SUB");
+    TChildForm* w = form->OpenFileWindow({.Directory = "C:\\WORK"});
+    auto* pane = w->ViewerPanel->findChild<TPreviewPane*>();
+    ASSERT_NE(pane, nullptr);
+    w->ViewBtnClick();
+    ASSERT_TRUE(w->PreviewVisible());
+    TTreeFileList& l = *w->TreeFileList1;
+    auto pick = [&](const std::string& name) {
+        for (int i = 0; i < l.Count(); ++i)
+            if (l.EntryName(i) == name) {
+                l.ClearSelection();
+                l.MakeCurrent(i);
+                l.SetSelected(i, true);
+                l.UserSelectionChanged();
+                return;
+            }
+        ADD_FAILURE() << "no entry " << name;
+    };
+    pick("NOTE.TXT");
+    ASSERT_TRUE(pane->TextViewer->IsOpen());
+    EXPECT_EQ(pane->TextViewer->VisibleRows().front(), "hello");
+    EXPECT_TRUE(pane->HexBtn->isVisibleTo(w));
+    pick("SUB"); // a folder leaves the preview as it was
+    EXPECT_TRUE(pane->TextViewer->IsOpen());
+    form->PreviewFile(*w, "");
+    EXPECT_FALSE(pane->TextViewer->IsOpen());
+    Plat::TFile writer;
+    EXPECT_EQ(writer.Open("C:\\WORK\\NOTE.TXT", Plat::faccWrite, Plat::fshReadWrite, Plat::fcOpenExisting),
+              0u);
+}
