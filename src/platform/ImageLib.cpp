@@ -3,6 +3,7 @@
 
 #include "Files.h"
 #include "PcxDecode.h"
+#include "Profile.h"
 #include "WinPath.h"
 
 #include <QBuffer>
@@ -275,6 +276,9 @@ std::string ImageLibErrorText(int code) {
         return "Reading of the picture was cancelled.";
     case ilErrPage:
         return "The picture has no such page.";
+    case ilErrFault:
+        return "An exception error occured in the imagelib dll. We recommend to exit the application and to "
+               "restart it by clicking its icon!";
     default:
         return "Picture error " + std::to_string(static_cast<uint16_t>(code)) + ".";
     }
@@ -324,7 +328,16 @@ int ReadPicture(const std::string& path, int bitsPerPixel, bool dither, int page
                 const std::function<bool(int)>& progress) {
     picture = QImage();
     auto job = std::make_shared<TDecodeJob>();
-    QThreadPool::globalInstance()->start([job, path, page] { Decode(path, page, *job); });
+    QThreadPool::globalInstance()->start([job, path, page] {
+        try {
+            Decode(path, page, *job);
+        } catch (...) { // a fault inside a decoder ends this decode, not the program
+            std::lock_guard<std::mutex> hold(job->lock);
+            job->result = ilErrFault;
+            job->done = true;
+            job->finished.notify_all();
+        }
+    });
     // The waiting loop: pending events go on (the Cancel button among them), then the progress is
     // told; a stop asked for there wins even over a decode that has just finished.
     for (int last = -1;;) {
@@ -347,4 +360,10 @@ int ReadPicture(const std::string& path, int bitsPerPixel, bool dither, int page
     if (job->result != ilOk) return job->result;
     picture = AtDepth(job->image, bitsPerPixel, dither);
     return ilOk;
+}
+
+void ImageLibStartup(const std::string& executablePath) {
+    std::string name = executablePath.substr(executablePath.find_last_of("/\\") + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    Plat::WritePrivateProfileString("ImageLib Twain", "App Name", Plat::LowerCase(name), "iltwain.ini");
 }

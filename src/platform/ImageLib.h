@@ -30,6 +30,7 @@ enum TImageLibCode : int {
     ilErrFormat = -5,   // not a picture format that can be read
     ilErrCancelled = -6,
     ilErrPage = -7, // the page does not exist
+    ilErrFault = -8, // a fault inside a decoder
 };
 
 inline constexpr int kPictureMinFileSize = 50;
@@ -55,3 +56,7 @@ int ReadPictureInfo(const std::string& path, TPictureInfo& info);
 // `bitsPerPixel` (1, 4, 8 or 24; 0 keeps the picture's own). `progress` may be empty.
 int ReadPicture(const std::string& path, int bitsPerPixel, bool dither, int page, QImage& picture,
                 const std::function<bool(int percent)>& progress);
+
+// At program start: the picture layer's glue notes the program's name (the executable's name,
+// lower-cased, without its extension) as "App Name" in section "ImageLib Twain" of "iltwain.ini".
+void ImageLibStartup(const std::string& executablePath);

@@ -232,3 +232,14 @@ TEST_F(PreviewPaneTest, SoundOpensThePlayerBarWithoutProgressOrStretch) {
 }
 
 } // namespace
+
+namespace {
+
+class ImageLibTest : public WorkspaceTest {};
+
+TEST_F(ImageLibTest, StartupNotesTheProgramName) {
+    ImageLibStartup("/opt/thistle/bin/Brookwyn.Exe");
+    EXPECT_EQ(Plat::GetPrivateProfileString("ImageLib Twain", "App Name", "", "iltwain.ini"), "brookwyn");
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Brookwyn.Exe: the Thistlebrook file manager.
 #include "Main.h"
 #include "ErrorReport.h"
+#include "ImageLib.h"
 #include "MessageDialogs.h"
 #include "Password.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // A running copy is brought forward instead of starting a second one.
     if (BringRunningCopyForward()) return 0;
     QApplication::setApplicationName(QStringLiteral("Brookwyn"));
+    ImageLibStartup(QCoreApplication::applicationFilePath().toStdString());
     TMainForm form;
     form.SetSettingsStore(&RegistrySettingsStore()); // every setting: read at first showing, written at exit
     InstallStartupPasswordCheck(form);
