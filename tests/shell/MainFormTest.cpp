@@ -9,6 +9,7 @@
 #include "MessageDialogs.h"
 #include "PreviewPane.h"
 #include "QXSpeedButton.h"
+#include "WinPath.h"
 #include "Workspace.h"
 
 #include <QAction>
@@ -355,7 +356,7 @@ TEST_F(MainFormTest, FileWindowPreviewsTheCurrentFile) {
     TTreeFileList& l = *w->TreeFileList1;
     auto pick = [&](const std::string& name) {
         for (int i = 0; i < l.Count(); ++i)
-            if (l.EntryName(i) == name) {
+            if (Plat::SameName(l.EntryName(i), name)) {
                 l.ClearSelection();
                 l.MakeCurrent(i);
                 l.SetSelected(i, true);
