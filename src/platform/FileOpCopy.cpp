@@ -532,7 +532,7 @@ TItemEnd TCopier::MoveAcross(TOpItem& item, TPlan& plan, bool checked) {
         r.progress.bytesTotal += more.bytes;
     }
     if (!checked)
-        if (TItemEnd e = r.ReadOnlyCheck(item, true); e != ieDone) return e;
+        if (TItemEnd e = r.ReadOnlyCheck(item); e != ieDone) return e;
     TItemEnd end = CopyPlan(item, plan);
     if (end != ieDone) return end; // the source stays whole
     for (;;) {
@@ -547,7 +547,7 @@ TItemEnd TCopier::MoveAcross(TOpItem& item, TPlan& plan, bool checked) {
 }
 
 TItemEnd TCopier::MoveByRename(TOpItem& item, TPlan& plan) {
-    if (TItemEnd e = r.ReadOnlyCheck(item, true); e != ieDone) return e;
+    if (TItemEnd e = r.ReadOnlyCheck(item); e != ieDone) return e;
     if (!r.Report(item.srcWin, item.dstWin, 0, 0)) return ieCancelled;
     for (;;) {
         int err = fs.Rename(item.srcHost, item.dstHost, false);

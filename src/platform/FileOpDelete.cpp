@@ -51,7 +51,7 @@ int TFileOpRun::RemoveEntry(const std::string& host, const std::string& win, uns
             item.srcHost = host;
             item.srcWin = win;
             if (fs.Lstat(host, item.st) == 0 && !S_ISDIR(item.st.st_mode)) {
-                end = ReadOnlyCheck(item, false);
+                end = ReadOnlyCheck(item);
                 if (end != ieDone) return ECANCELED;
             }
         }
@@ -116,7 +116,7 @@ void TFileOpRun::RunDelete(std::vector<TOpItem>& items) {
     for (TOpItem& item : items) {
         TItemEnd end = ieDone;
         if (toTrash) {
-            end = ReadOnlyCheck(item, false);
+            end = ReadOnlyCheck(item);
             if (end == ieDone && !Report(item.srcWin, {}, 0, 0)) return;
             while (end == ieDone) {
                 WinError e = fs.MoveToTrash(item.srcWin);

@@ -52,7 +52,8 @@ public:
     void Refuse(const std::string& winPath, WinError err, const std::string& reason);
     void Cancelled();
     TFileOpItemFacts Facts(const std::string& winPath, const struct stat& st, const std::string& host);
-    TItemEnd ReadOnlyCheck(const TOpItem& item, bool moving);
+    // A read-only or system file being deleted or moved: asked (fqReadOnly, fqSystemFile).
+    TItemEnd ReadOnlyCheck(const TOpItem& item);
 
     // ---- the kinds of work
     void RunDelete(std::vector<TOpItem>& items);     // FileOpDelete.cpp

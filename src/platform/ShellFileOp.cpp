@@ -225,7 +225,7 @@ void TFileOpRun::Refuse(const std::string& winPath, WinError err, const std::str
     ui.Ask(q);
 }
 
-TItemEnd TFileOpRun::ReadOnlyCheck(const TOpItem& item, bool moving) {
+TItemEnd TFileOpRun::ReadOnlyCheck(const TOpItem& item) {
     if (!Confirming() || yesToAllReadOnly || S_ISDIR(item.st.st_mode) || S_ISLNK(item.st.st_mode))
         return ieDone;
     TFileOpQuestion q;
@@ -236,7 +236,6 @@ TItemEnd TFileOpRun::ReadOnlyCheck(const TOpItem& item, bool moving) {
         q.kind = fqReadOnly;
     else
         return ieDone;
-    (void)moving;
     return Confirm(q, yesToAllReadOnly);
 }
 

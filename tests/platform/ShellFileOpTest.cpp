@@ -247,6 +247,17 @@ TEST_F(FileOpTest, ReadOnlyAndSystemFilesAreAskedAbout) {
     EXPECT_EQ(kinds, (std::vector<TFileOpQuestionKind>{fqReadOnly, fqSystemFile}));
     EXPECT_EQ(HostTree(ws.Host("C:\\RO")), std::vector<std::string>{WinFileName(ui.asked[1].existing.path)})
         << "only the file the user kept is left, with its folder";
+
+    std::string moving = ws.MakeFile("C:\\RO2\\Stay.txt", "s");
+    chmod(moving.c_str(), 0444);
+    ui = TScriptUi();
+    ui.answers = {foaYes, foaNo};
+    EXPECT_EQ(Run(foMove, {"C:\\RO2\\Stay.txt"}, "C:\\Dest").error, 0u);
+    ASSERT_EQ(ui.asked.size(), 2u); // the folder to create, then the file
+    EXPECT_EQ(ui.asked[1].title, "Confirm File Move");
+    EXPECT_EQ(ui.asked[1].message,
+              "The file 'Stay.txt' is a read-only file. Are you sure you want to move it?");
+    EXPECT_TRUE(ws.Exists("C:\\RO2\\Stay.txt"));
 }
 
 TEST_F(FileOpTest, RenameGivesANewNameOrSaysWhyNot) {
