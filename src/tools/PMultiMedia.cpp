@@ -233,6 +233,7 @@ void TPMultiMedia::LoadMovingText(const std::string& ext) {
     ticks_ = 0;
     PrepareLine();
     textClock_->start();
+    Progress(100); // loaded: the bar makes way for Stretch
 }
 
 // Draws the current line once into an off-screen picture and puts it at its starting place.

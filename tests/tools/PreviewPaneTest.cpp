@@ -189,6 +189,8 @@ TEST_F(PreviewPaneTest, MovingTextMovesAndGivesBackTheBackground) {
     TPMultiMedia& m = *pane.PMultiMedia1;
     ASSERT_TRUE(m.MovingText());
     EXPECT_EQ(m.viewport()->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_FALSE(Shown(pane.Panel4)); // loaded: no progress bar, Stretch instead
+    EXPECT_TRUE(Shown(pane.StretchBtn));
     const int startX = m.MovingTextX();
     EXPECT_EQ(startX, m.viewport()->width());
     m.StepMovingText();
