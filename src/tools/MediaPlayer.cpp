@@ -11,10 +11,8 @@
 #include <QUrl>
 #include <QVideoWidget>
 
-TMIMediaPlayer::TMIMediaPlayer(QWidget* parent)
-    : QWidget(parent), player_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)) {
+TMIMediaPlayer::TMIMediaPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MIMediaPlayer1"));
-    player_->setAudioOutput(audio_);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
@@ -37,19 +35,28 @@ TMIMediaPlayer::TMIMediaPlayer(QWidget* parent)
 }
 
 TMIMediaPlayer::~TMIMediaPlayer() {
-    player_->stop();
+    if (player_) player_->stop();
 }
 
+// The media device is made on first use: most windows never play anything.
 void TMIMediaPlayer::Open() {
     Close();
+    if (!player_) {
+        player_ = new QMediaPlayer(this);
+        audio_ = new QAudioOutput(this);
+        player_->setAudioOutput(audio_);
+        player_->setVideoOutput(display_);
+    }
     const Plat::TResolved r = Plat::Resolve(fileName_);
     player_->setSource(QUrl::fromLocalFile(QString::fromStdString(r.host)));
     open_ = true;
 }
 
 void TMIMediaPlayer::Close() {
-    player_->stop();
-    player_->setSource(QUrl());
+    if (player_) {
+        player_->stop();
+        player_->setSource(QUrl());
+    }
     open_ = false;
 }
 
@@ -74,15 +81,16 @@ bool TMIMediaPlayer::Playing() const {
 }
 
 int64_t TMIMediaPlayer::Position() const {
-    return player_->position();
+    return player_ ? player_->position() : 0;
 }
 
 int64_t TMIMediaPlayer::Length() const {
-    return player_->duration();
+    return player_ ? player_->duration() : 0;
 }
 
 void TMIMediaPlayer::SetDisplay(QVideoWidget* display) {
-    player_->setVideoOutput(display);
+    display_ = display;
+    if (player_) player_->setVideoOutput(display);
 }
 
 void TMIMediaPlayer::Clicked(TButton button) {

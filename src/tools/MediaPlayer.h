@@ -47,8 +47,9 @@ public:
 private:
     void Clicked(TButton button);
 
-    QMediaPlayer* player_;
-    QAudioOutput* audio_;
+    QMediaPlayer* player_ = nullptr;
+    QAudioOutput* audio_ = nullptr;
+    QVideoWidget* display_ = nullptr;
     std::string fileName_;
     bool open_ = false;
 };
