@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- rules
@@ -187,22 +186,6 @@ QWidget* TChildForm::ButtonPanel(const char* panelName, TQXSpeedButton*& button,
     return panel;
 }
 
-namespace {
-QHeaderView* MakeHeader(QWidget* parent, const char* name, const QStringList& labels) {
-    auto* model = new QStandardItemModel(0, static_cast<int>(labels.size()), parent);
-    model->setHorizontalHeaderLabels(labels);
-    auto* h = new QHeaderView(Qt::Horizontal, parent);
-    h->setObjectName(QString::fromLatin1(name));
-    h->setModel(model);
-    h->setMinimumSectionSize(0);
-    h->setSectionsClickable(false);
-    h->setStretchLastSection(true);
-    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    h->setFixedHeight(20);
-    return h;
-}
-} // namespace
-
 void TChildForm::BuildControls() {
     using G = TChildGlyph;
     auto* top = new QVBoxLayout(this);
@@ -276,9 +259,9 @@ void TChildForm::BuildControls() {
     HeaderPanel = new QWidget(FileListPanel);
     HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
     HeaderPanel->setFixedHeight(20);
-    Header1 = MakeHeader(HeaderPanel, "Header1", {"Name", "Size", "Date", "Time", "Attr", ""});
-    Header = MakeHeader(HeaderPanel, "Header",
-                        {"Name", "Comp Size", "Orig Size", "Comp %", "Date", "Time", "Attr", ""});
+    Header1 = MakeListHeader(HeaderPanel, "Header1", {"Name", "Size", "Date", "Time", "Attr", ""});
+    Header = MakeListHeader(HeaderPanel, "Header",
+                            {"Name", "Comp Size", "Orig Size", "Comp %", "Date", "Time", "Attr", ""});
     Header->hide();
     HeaderPanel->hide();
     HeaderPanel->installEventFilter(this);
@@ -496,26 +479,7 @@ void TChildForm::TreeFileList1DblClick() {
         QWidget* w;
         ~TResume() { w->setUpdatesEnabled(true); }
     } resume{&l};
-    std::string path;
-    if (kind == 'B') {
-        path = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(info.Path.at(0))))) +
-               ":\\";
-        if (l.TreeView()) {
-            l.Clear();
-            l.TreeLevel = 0;
-        }
-        l.SetDirectory(path);
-    } else if (kind == 'C' || kind == 'D' || kind == 'E') {
-        path = info.Path;
-        if (l.TreeView() && kind == 'E') {
-            l.TreeLevel = l.EntryLevel(idx) + 1;
-            l.SetEntryExpanded(idx, !l.EntryExpanded(idx));
-        }
-        l.SetDirectory(kind == 'D' && !l.TreeView() ? std::string("..") : path);
-    } else {
-        return;
-    }
-    if (!l.Directory().empty()) Plat::SetCurrentDirectory(l.Directory());
+    if (!l.OpenEntry(idx)) return;
     Navigated();
 }
 

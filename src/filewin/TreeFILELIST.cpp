@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStandardItemModel>
 
 TTreeFileList::TTreeFileList(QWidget* parent) : QAbstractScrollArea(parent) {
     highlightFG_ = palette().color(QPalette::HighlightedText);
@@ -269,6 +271,20 @@ void TTreeFileList::mouseReleaseEvent(QMouseEvent* e) {
 
 void TTreeFileList::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && ItemAt(e->position().toPoint()) >= 0) emit DblClick();
+}
+
+QHeaderView* MakeListHeader(QWidget* parent, const char* name, const QStringList& labels) {
+    auto* model = new QStandardItemModel(0, static_cast<int>(labels.size()), parent);
+    model->setHorizontalHeaderLabels(labels);
+    auto* h = new QHeaderView(Qt::Horizontal, parent);
+    h->setObjectName(QString::fromLatin1(name));
+    h->setModel(model);
+    h->setMinimumSectionSize(0);
+    h->setSectionsClickable(false);
+    h->setStretchLastSection(true);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setFixedHeight(20);
+    return h;
 }
 
 // ---------------------------------------------------------------- shell context menu

@@ -87,6 +87,10 @@ private:
     bool syncing_ = false;
 };
 
+// A column header for a list (SetHeader): the given section labels, not clickable, the last section
+// stretching, 20 pixels high.
+QHeaderView* MakeListHeader(QWidget* parent, const char* name, const QStringList& labels);
+
 // Text of a packed DOS date-time in the short date and long time formats; "?" when the value holds
 // no date from 1 January 1980 on.
 QString DosDateText(int64_t packed);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <list>
 #include <unordered_map>
 #include <dirent.h>
@@ -227,6 +228,28 @@ WinError ResolveExisting(std::string_view winPath, TResolved& r) {
     if (!r.parentExists) return kErrPathNotFound;
     if (!r.exists) return kErrFileNotFound;
     return kErrSuccess;
+}
+
+char HostDriveOf(std::string_view winPath) {
+    const TResolved r = Resolve(winPath, true);
+    if (r.error || r.host.empty()) return 0;
+    std::error_code ec;
+    const std::string real = std::filesystem::weakly_canonical(r.host, ec).string();
+    if (ec) return 0;
+    char best = 0;
+    size_t bestLength = 0;
+    for (const TDrive& d : CurrentDrives().Drives()) {
+        std::string root = std::filesystem::weakly_canonical(d.hostRoot, ec).string();
+        if (ec) continue;
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+        const bool inside = root == "/" || real == root || (real.starts_with(root) && real[root.size()] == '/');
+        if (inside && (!best || root.size() > bestLength)) {
+            best = d.letter;
+            bestLength = root.size();
+        }
+    }
+    return best;
 }
 
 std::string ToWinPath(std::string_view hostPath) {

@@ -20,8 +20,8 @@
 namespace Plat {
 
 struct TResolved {
-    std::string win;  // the full, canonical Windows path as given (case as written)
-    std::string host; // the host path (existing components with their host case)
+    std::string win;              // the full, canonical Windows path as given (case as written)
+    std::string host;             // the host path (existing components with their host case)
     WinError error = kErrSuccess; // 3: no such drive or not a usable path; 123: illegal characters
     bool exists = false;          // the whole path exists on the host
     bool parentExists = false;    // every component but the last exists as a directory
@@ -42,6 +42,13 @@ void NoteNewEntry(const std::string& hostPath);
 // Resolves a path that must exist: 2 when its last component is missing, 3 when a folder on the
 // way is (or the other errors of Resolve).
 WinError ResolveExisting(std::string_view winPath, TResolved& r);
+
+// The letter of the drive that really holds the folder a Windows path names: its host path with
+// every link on the way followed, inside the drive whose root (links followed too) holds it, the
+// longest root winning. 0 when no drive holds it (or the path cannot be named). A path on an
+// allowed drive can so be found to reach into another drive's folder ("C:\MEDIA\USB" when D: is
+// /media/usb and C: is /, or a link on C: to D:'s folder).
+char HostDriveOf(std::string_view winPath);
 
 // The Windows path of a host path: the drive with the longest matching root; empty when the host
 // path lies outside every drive.

@@ -4,19 +4,13 @@
 //
 // Layout and encoding. Sections are subkeys: "Thistlebrook" (the product section), with the
 // subkeys "Cabinet" (the drawers) and "FileWindow" (column defaults and the saved file windows).
-// Every value is a string:
-//   integer   decimal text; read also as hexadecimal after "0x", "0X" or "$"; anything else (and a
-//             missing value or section) gives the value's default
-//   flag      "0" or "1"; read as an integer, any number but 0 being true
-//   colour    an integer 0x00BBGGRR (red in the low byte)
-//   list      fields joined by "," when written; read with NthToken (blanks and commas outside
-//             double quotes separate, quotes group and are dropped, empty fields take their own
-//             default), numbers through StrToIntLoose, only the first 255 characters
-// Value names are compared without case (the registry does so).
+// Every value is a string in the encodings of ConfigSection.h.
 //
-// This header holds what the main window keeps of the store (TMainSettings, the drawer records)
-// and the value readers; the store itself is reached through RegistrySettingsStore().
+// This header holds what the main window keeps of the store (TMainSettings, the drawer records);
+// the store itself is reached through RegistrySettingsStore().
 #pragma once
+
+#include "ConfigSection.h"
 
 #include <QWidget>
 #include <memory>
@@ -25,8 +19,7 @@
 
 class TSettingsStore;
 
-// The key of the maker below HKEY_CURRENT_USER and the sections below it.
-inline constexpr const char* kMakerKey = "Software\\Galdermoor";
+// The sections below the maker's key.
 inline constexpr const char* kProductSection = "Thistlebrook";
 inline constexpr const char* kCabinetSection = "Thistlebrook\\Cabinet";
 inline constexpr const char* kFileWindowSection = "Thistlebrook\\FileWindow";
@@ -87,33 +80,8 @@ struct TDrawer {
 TDrawerRecord DefaultControlDrawer();
 TDrawerRecord DefaultPrintersDrawer();
 
-// A stored integer: decimal, or hexadecimal after "0x"/"0X"/"$" (up to 32 bits, taken as signed);
-// leading blanks allowed. False (value untouched) when the text is not such a number.
-bool ParseStoredInteger(const std::string& text, int& value);
-
-// A colour 0x00BBGGRR and back.
-QColor ColorFromStored(int value);
-int StoredFromColor(const QColor& color);
-
 // Drawers created from the store at most; a larger NumofCabinets is cut to this.
 inline constexpr int kMaxStoredDrawers = 1024;
-
-// A registry call of the store failed (the message names the key or value).
-class ERegistryException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// One value of a section below Software\Galdermoor ("Thistlebrook\Dir Browser", "ChildWin"),
-// read or written at once with the store's encodings, for the windows that keep their own
-// sections. Reading never fails (a missing section or value gives the default); writing creates
-// the section and throws ERegistryException when the registry refuses.
-std::string ReadConfigString(const std::string& section, const std::string& name, const std::string& def);
-int ReadConfigInteger(const std::string& section, const std::string& name, int def);
-bool ReadConfigFlag(const std::string& section, const std::string& name, bool def);
-void WriteConfigString(const std::string& section, const std::string& name, const std::string& value);
-void WriteConfigInteger(const std::string& section, const std::string& name, int value);
-void WriteConfigFlag(const std::string& section, const std::string& name, bool value);
 
 // The store over HKEY_CURRENT_USER (one for the program).
 TSettingsStore& RegistrySettingsStore();

@@ -92,6 +92,24 @@ TEST_F(FileListModelTest, DriveAllowedHidesAndBarsADrive) {
         EXPECT_NE(r, "B:a:");
     m.SetDirectory("A:\\");
     EXPECT_EQ(m.Directory(), "C:\\DATA") << "a barred drive is not entered";
+    // Nor its folder through a link on an allowed drive.
+    ws.MakeDir("A:\\IN");
+    std::filesystem::create_symlink(ws.Root() + "/a", ws.Host("C:\\DATA\\TOA"));
+    for (const char* path : {"A:\\IN", "C:\\DATA\\TOA", "TOA\\IN", "..\\DATA\\TOA"}) {
+        EXPECT_FALSE(m.DirectoryAllowed(path)) << path;
+        EXPECT_EQ(m.SetDirAndMask("", path), 3u) << path;
+        m.SetDirectory(path);
+        EXPECT_EQ(m.Directory(), "C:\\DATA") << path;
+    }
+    m.ReloadList();
+    const int link = [&] {
+        for (int i = 0; i < m.Count(); ++i)
+            if (m.EntryName(i) == "toa") return i;
+        return -1;
+    }();
+    ASSERT_GE(link, 0);
+    EXPECT_FALSE(m.OpenEntry(link));
+    EXPECT_TRUE(m.DirectoryAllowed("C:\\"));
 }
 
 TEST_F(FileListModelTest, MasksListEachFileOnceAndCountIt) {

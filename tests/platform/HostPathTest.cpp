@@ -1,5 +1,6 @@
 #include "HostPath.h"
 
+#include "Drives.h"
 #include "Files.h"
 #include <filesystem>
 
@@ -45,6 +46,31 @@ TEST_F(WorkspaceTest, WindowsPathsOfHostPaths) {
     EXPECT_EQ(WinPathFromUser("c:/x"), "C:\\x");
 }
 
+// The drive that really holds a path: E: lies inside C:'s folder, C:\TOA is a link to A:'s folder.
+TEST_F(WorkspaceTest, HostDriveOfFollowsLinksAndNestedDrives) {
+    ws.MakeDir("C:\\MEDIA\\USB\\IN");
+    ws.MakeDir("A:\\SUB");
+    std::filesystem::create_symlink(ws.Root() + "/a", ws.Host("C:\\TOA"));
+    const std::string table =
+        std::string(getenv("THISTLEBROOK_DRIVES")) + ";E:=" + ws.Root() + "/c/MEDIA/USB";
+    setenv("THISTLEBROOK_DRIVES", table.c_str(), 1);
+    ReloadDriveTable();
+    const std::pair<const char*, char> cases[] = {
+        {"C:\\", 'C'},
+        {"C:\\MEDIA", 'C'},
+        {"C:\\MEDIA\\USB", 'E'},
+        {"c:\\media\\usb\\in\\new", 'E'},
+        {"E:\\IN", 'E'},
+        {"C:\\TOA", 'A'},
+        {"C:\\TOA\\SUB\\*.*", 'A'},
+        {"C:\\TOA\\MISSING\\X", 'A'},
+        {"C:\\MEDIA\\..\\TOA", 'A'},
+        {"Q:\\", 0},
+    };
+    for (const auto& [path, drive] : cases)
+        EXPECT_EQ(HostDriveOf(path), drive) << path;
+}
+
 TEST_F(WorkspaceTest, CurrentDirectoryCompletesRelativePaths) {
     ws.MakeDir("C:\\Work\\Sub");
     ws.MakeFile("C:\\Work\\f.txt");
@@ -66,7 +92,8 @@ TEST_F(WorkspaceTest, LookupsWithoutCaseFollowChangesMadeElsewhere) {
     // Names are looked up without case through a cache of the folder's names; whatever changes the
     // folder, this process or another, the lookup must see the folder as it is now.
     std::string dir = ws.MakeDir("C:\\Many");
-    for (int i = 0; i < 50; ++i) ws.MakeFile("C:\\Many\\File" + std::to_string(i) + ".txt");
+    for (int i = 0; i < 50; ++i)
+        ws.MakeFile("C:\\Many\\File" + std::to_string(i) + ".txt");
     EXPECT_EQ(Resolve("C:\\MANY\\FILE7.TXT").host, dir + "/File7.txt");
     // Changed by someone else (the host directly): removed, and a name in another case made.
     std::filesystem::remove(dir + "/File7.txt");
@@ -76,7 +103,8 @@ TEST_F(WorkspaceTest, LookupsWithoutCaseFollowChangesMadeElsewhere) {
     EXPECT_FALSE(Resolve("c:\\many\\file7.TXT").exists);
     // Made by this process through the platform: found at once in any case.
     Plat::TFile f;
-    ASSERT_EQ(f.Open("C:\\Many\\New One.TXT", Plat::faccWrite, Plat::fshNone, Plat::fcCreateNew), kErrSuccess);
+    ASSERT_EQ(f.Open("C:\\Many\\New One.TXT", Plat::faccWrite, Plat::fshNone, Plat::fcCreateNew),
+              kErrSuccess);
     f.Close();
     EXPECT_EQ(Resolve("C:\\MANY\\NEW ONE.txt").host, dir + "/New One.TXT");
     ASSERT_EQ(Plat::MoveFile("C:\\Many\\New One.TXT", "C:\\Many\\Moved.bin"), kErrSuccess);

@@ -114,7 +114,17 @@ public:
     void ReloadList();
     void RebuildTree();
     void CollapseBranch();
+    // 0 or the error that kept the list where it was (3 for a folder the list may not show).
     uint32_t SetDirAndMask(const std::string& mask, const std::string& directory);
+    // Whether the list may move to `path` (absolute, or relative to its folder): the path's drive is
+    // allowed, and so is the drive that really holds its host folder (HostDriveOf), so that no path
+    // on an allowed drive reaches into a barred drive's folder.
+    bool DirectoryAllowed(const std::string& path) const;
+    // Opens the entry at `index` as a double-click on it does: a drive entry its root folder, the root
+    // and parent entries theirs, a folder entry that folder (in tree view the folder expands or
+    // collapses in place and the list moves into it); the process's current folder then follows the
+    // list. False, with nothing done, for any other entry and for a folder the list may not show.
+    bool OpenEntry(int index);
     bool AddEntry(char kind, const std::string& path, int icon, uint32_t attr, int64_t time, int64_t size,
                   bool expanded, int level);
     bool AddZipItem(char kind, const std::string& name, int64_t compSize, int64_t origSize, int64_t time,

@@ -6,6 +6,7 @@
 #include "WinPath.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 using namespace FileEntry;
@@ -246,10 +247,7 @@ int TFileListModel::FindByDecodedPath(const std::string& upperPath) const {
 void TFileListModel::SetDirectory(const std::string& value) {
     if (value.empty()) return;
     bool special = value == ".." || value == "\\";
-    if (!special) {
-        char d = Plat::DriveLetterOf(value);
-        if (d && !DriveAllowed[static_cast<size_t>(d - 'A')]) return;
-    }
+    if (!special && !DirectoryAllowed(value)) return;
     if (directory_.empty() && HomeDirectory.empty()) HomeDirectory = Plat::FullWinPath(value);
     if (!CanRead()) {
         directory_ = value;
@@ -356,10 +354,7 @@ void TFileListModel::RebuildTree() {
 }
 
 uint32_t TFileListModel::SetDirAndMask(const std::string& mask, const std::string& directory) {
-    if (!directory.empty()) {
-        char d = Plat::DriveLetterOf(directory);
-        if (d && !DriveAllowed[static_cast<size_t>(d - 'A')]) return lastError_;
-    }
+    if (!directory.empty() && !DirectoryAllowed(directory)) return lastError_ = Plat::kErrPathNotFound;
     std::string oldMask = fileMask_, oldDir = directory_;
     if (!mask.empty() && Plat::UpperCase(fileMask_) != Plat::UpperCase(mask)) fileMask_ = mask;
     lastError_ = 0;
@@ -388,6 +383,47 @@ uint32_t TFileListModel::SetDirAndMask(const std::string& mask, const std::strin
         ReadDirectory(directory_);
     }
     return result;
+}
+
+bool TFileListModel::DirectoryAllowed(const std::string& path) const {
+    std::string full;
+    {
+        TCwdKeeper keeper;
+        if (!directory_.empty()) Plat::SetCurrentDirectory(directory_);
+        full = Plat::FullWinPath(path);
+    }
+    const char letter = Plat::DriveLetterOf(full);
+    if (!letter || !DriveAllowed[static_cast<size_t>(letter - 'A')]) return false;
+    const char host = Plat::HostDriveOf(full);
+    return !host || DriveAllowed[static_cast<size_t>(host - 'A')];
+}
+
+bool TFileListModel::OpenEntry(int index) {
+    if (index < 0 || index >= Count() || isZipFile_) return false;
+    TItemInfo info;
+    if (!GetItemInfo(index, info)) return false;
+    if (info.Kind == 'B') {
+        const std::string root =
+            std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(info.Path.at(0))))) +
+            ":\\";
+        if (!DirectoryAllowed(root)) return false;
+        if (treeView_) {
+            Clear();
+            TreeLevel = 0;
+        }
+        SetDirectory(root);
+    } else if (info.Kind == 'C' || info.Kind == 'D' || info.Kind == 'E') {
+        if (info.Kind == 'E' && !DirectoryAllowed(info.Path)) return false;
+        if (treeView_ && info.Kind == 'E') {
+            TreeLevel = EntryLevel(index) + 1;
+            SetEntryExpanded(index, !EntryExpanded(index));
+        }
+        SetDirectory(info.Kind == 'D' && !treeView_ ? std::string("..") : info.Path);
+    } else {
+        return false;
+    }
+    if (!directory_.empty()) Plat::SetCurrentDirectory(directory_);
+    return true;
 }
 
 // ---------------------------------------------------------------- selection, keyboard
