@@ -17,11 +17,6 @@ void TMainForm::RunFileOperation(TFileOperation op, const std::vector<std::strin
 
 // ---------------------------------------------------------------- not built yet
 
-bool TMainForm::RunDirectorySelector(const std::string&, std::string&) {
-    ServiceMissing("Select directory");
-    return false;
-}
-
 void TMainForm::OpenEditor(const std::string&) {
     ServiceMissing("Edit");
 }
