@@ -18,9 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-class TObject {
+// The base of everything that the events name as their sender.
+class TAbObject {
 public:
-    virtual ~TObject() = default;
+    virtual ~TAbObject() = default;
 };
 
 enum TAbProcessType : int { ptAdd = 0, ptDelete, ptExtract, ptFreshen, ptMove };
@@ -28,21 +29,21 @@ enum TAbZipSupportedMethod : int { smStored = 0, smDeflated, smBestMethod };
 enum TAbZipDeflationOption : int { doInvalid = 0, doNormal, doMaximum, doFast, doSuperFast };
 enum TAbArchiveStatus : int { asInvalid = 0, asIdle, asBusy };
 
-using TAbArchiveProgressEvent = std::function<void(TObject* Sender, uint8_t Progress, bool& Abort)>;
+using TAbArchiveProgressEvent = std::function<void(TAbObject* Sender, uint8_t Progress, bool& Abort)>;
 using TAbArchiveItemProgressEvent =
-    std::function<void(TObject* Sender, TAbArchiveItem* Item, uint8_t Progress, bool& Abort)>;
+    std::function<void(TAbObject* Sender, TAbArchiveItem* Item, uint8_t Progress, bool& Abort)>;
 using TAbArchiveItemConfirmEvent =
-    std::function<void(TObject* Sender, TAbArchiveItem* Item, TAbProcessType ProcessType, bool& Confirm)>;
+    std::function<void(TAbObject* Sender, TAbArchiveItem* Item, TAbProcessType ProcessType, bool& Confirm)>;
 using TAbArchiveItemFailureEvent =
-    std::function<void(TObject* Sender, TAbArchiveItem* Item, TAbProcessType ProcessType,
+    std::function<void(TAbObject* Sender, TAbArchiveItem* Item, TAbProcessType ProcessType,
                        TAbErrorClass ErrorClass, int ErrorCode)>;
 using TAbConfirmOverwriteEvent = std::function<void(std::string& Name, bool& Confirm)>;
-using TAbArchiveConfirmEvent = std::function<void(TObject* Sender, bool& Confirm)>;
-using TAbArchiveEvent = std::function<void(TObject* Sender)>;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TAbNeedPasswordEvent = std::function<void(TObject* Sender, std::string& NewPassword)>;
-using TAbRequestDiskEvent = std::function<void(TObject* Sender, bool& Abort)>;
-using TAbRequestNthDiskEvent = std::function<void(TObject* Sender, uint8_t DiskNumber, bool& Abort)>;
+using TAbArchiveConfirmEvent = std::function<void(TAbObject* Sender, bool& Confirm)>;
+using TAbArchiveEvent = std::function<void(TAbObject* Sender)>;
+using TAbNotifyEvent = std::function<void(TAbObject* Sender)>;
+using TAbNeedPasswordEvent = std::function<void(TAbObject* Sender, std::string& NewPassword)>;
+using TAbRequestDiskEvent = std::function<void(TAbObject* Sender, bool& Abort)>;
+using TAbRequestNthDiskEvent = std::function<void(TAbObject* Sender, uint8_t DiskNumber, bool& Abort)>;
 
 // Shown when a disk request has no handler (caption, text). The user-interface layer installs a
 // task-modal message box here; without one the request passes unanswered (Abort stays false).
@@ -68,13 +69,13 @@ struct TAbArchiveSettings {
     TAbArchiveConfirmEvent OnConfirmSave;
     TAbArchiveEvent OnSave;
     TAbArchiveEvent OnLoad;
-    TNotifyEvent OnChange;
+    TAbNotifyEvent OnChange;
     TAbNeedPasswordEvent OnNeedPassword;
     TAbRequestDiskEvent OnRequestLastDisk;
     TAbRequestNthDiskEvent OnRequestNthDisk;
     TAbRequestDiskEvent OnRequestBlankDisk;
 
-    TObject* Sender = nullptr; // what events name as their sender (the kit), else the archive
+    TAbObject* Sender = nullptr; // what events name as their sender (the kit), else the archive
 };
 
 // Guards an archive's status should two operations overlap.
@@ -87,7 +88,7 @@ private:
     std::mutex mutex_;
 };
 
-class TAbArchive : public TObject {
+class TAbArchive : public TAbObject {
 public:
     explicit TAbArchive(TAbArchiveSettings* settings);
     TAbArchiveSettings& Settings() { return *S; }
@@ -95,7 +96,10 @@ public:
     bool IsDirty() const { return dirty_; }
 
 protected:
-    // Sets the status to busy for the lifetime of the returned guard (EAbArchiveBusy when busy).
+    // Sets the status to busy for the lifetime of the guard (EAbArchiveBusy when busy). Every
+    // operation holds one, so that a command re-entered from one of its events (which may process
+    // window messages) is refused instead of changing the item list while it is walked; the
+    // operation's own steps (the save before an extraction, an automatic save) do not take another.
     class TBusy {
     public:
         explicit TBusy(TAbArchive& a);
@@ -106,11 +110,12 @@ protected:
     private:
         TAbArchive& a_;
     };
-    TObject* Sender() { return S->Sender ? S->Sender : this; }
+    TAbObject* Sender() { return S->Sender ? S->Sender : this; }
     void Progress(uint8_t percent); // OnArchiveProgress; Abort raises EAbUserAbort
     bool ConfirmItem(TAbArchiveItem* item, TAbProcessType type);
     void ReportFailure(TAbArchiveItem* item, TAbProcessType type); // inside a catch block
     void Changed();                                                // dirty, OnChange, AutoSave
+    virtual void OperationEnded() {} // what one operation learnt is forgotten when it ends
 
     TAbArchiveSettings* S;
     TAbArchiveSettings ownSettings_;
@@ -169,6 +174,7 @@ private:
     void Load();
     void OpenArchiveFile(bool create);
     uint64_t FindEndRecord(); // position of the end record; EAbZipInvalid when not found
+    bool OnRemovableDrive() const;
     void RequestDisk(int diskIndex, bool lastDisk);
     void ReopenFile();
     void ReadDirectory(uint64_t footerPos);
@@ -179,7 +185,14 @@ private:
     size_t ReadItemData(void* buffer, size_t count);
     void GoToItemData(TAbZipItem& item, uint64_t& dataStart);
     void CheckOverlap(TAbZipItem& item, uint64_t dataStart);
-    void DoSave() override;
+    void DoSave() override; // the caller holds the busy status
+    void OperationEnded() override;
+    void AddOne(const std::string& diskName);
+    void ExtractOne(TAbZipItem* item);
+    bool PrepareFolder(const std::string& base, const std::string& rel, const std::string& dir,
+                       bool isItemFolder);
+    void WriteTarget(TAbZipItem& item, const std::string& target, bool mayExist);
+    bool IsRetired(const TAbZipItem* item) const;
     void SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t& offset);
     void AddFoundFiles(const std::string& dir, const std::string& pattern, bool recurse);
 
@@ -198,11 +211,14 @@ private:
     // Stored names (upper case) to item indexes, for the duplicate checks of big additions.
     mutable std::unordered_map<std::string, int> nameIndex_;
     mutable bool indexValid_ = false;
-    // Folders checked for links during one extraction, and whether the extraction made them.
+    // Folders checked for links during one operation, and whether the operation made them.
     std::unordered_map<std::string, bool> safeDirs_;
+    // Items a save dropped during the operation that is running: kept until it ends, so that
+    // pointers it collected before the save never point at freed items.
+    std::vector<std::unique_ptr<TAbZipItem>> retired_;
     std::unique_ptr<TAbCoders, TAbCodersDeleter> coders_; // kept from item to item
-    TAbCoders& Coders();   // the last extraction folder checked for links (within one archive)
-    uint64_t dataEnd_ = 0; // where item data must end: the directory's start
+    TAbCoders& Coders();                                  // made on first use
+    uint64_t dataEnd_ = 0;                                // where item data must end: the directory's start
 };
 
 // Writes stub + archive into `output` with every offset of the archive raised by the stub's length.

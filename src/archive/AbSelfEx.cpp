@@ -19,30 +19,17 @@ void BuildExtractorArchive(TAbStream& stub, TAbStream& zip, TAbStream& output) {
     got = zip.Read(head, 4);
     if (got < 2 || head[0] != 'P' || head[1] != 'K') throw EAbZipInvalid();
     if (got == 4 && AbGetU32(head) == Ab_ZipSpannedSetSignature) throw EAbZipNoSpannedSelfExtract();
-    const uint64_t size = zip.Size();
-    if (size < TAbZipDirectoryFileFooter::FixedSize) throw EAbZipInvalid();
-    const uint64_t span = std::min<uint64_t>(size, 2048 + 32);
-    std::string tail(size_t(span), '\0');
-    zip.Seek(int64_t(size - span), 0);
-    zip.ReadBuffer(tail.data(), tail.size());
-    const unsigned char* t = reinterpret_cast<const unsigned char*>(tail.data());
-    const uint64_t lowest = size > 2044 ? size - 2044 : 0;
-    uint64_t footerPos = UINT64_MAX;
-    for (uint64_t p = size - TAbZipDirectoryFileFooter::FixedSize + 1; p-- > lowest;) {
-        if (AbGetU32(t + size_t(p - (size - span))) == Ab_ZipEndCentralDirectorySignature) {
-            footerPos = p;
-            break;
-        }
-    }
-    if (footerPos == UINT64_MAX) throw EAbZipInvalid();
+    const uint64_t footerPos = AbFindEndRecord(zip);
+    std::string record(size_t(std::min<uint64_t>(zip.Size() - footerPos, 22 + 0xFFFF)), '\0');
+    zip.Seek(int64_t(footerPos), 0);
+    zip.ReadBuffer(record.data(), record.size());
     TAbZipDirectoryFileFooter footer;
-    size_t at = size_t(footerPos - (size - span));
-    footer.Decode(t + at, tail.size() - at);
+    footer.Decode(reinterpret_cast<const unsigned char*>(record.data()), record.size());
     if (footer.DiskNumber != 0) throw EAbZipNoSpannedSelfExtract();
     if (uint64_t(footer.DirectoryOffset) + footer.DirectorySize > footerPos) throw EAbZipInvalid();
 
     const uint64_t stubLen = stub.Size();
-    if (stubLen + size > 0xFFFFFFFFull) throw EAbZipTooLarge();
+    if (stubLen + zip.Size() > 0xFFFFFFFFull) throw EAbZipTooLarge();
     stub.Seek(0, 0);
     output.CopyFrom(stub, stubLen);
     zip.Seek(0, 0);
@@ -58,9 +45,13 @@ void BuildExtractorArchive(TAbStream& stub, TAbStream& zip, TAbStream& output) {
         TAbZipDirectoryFileHeader h;
         size_t len = h.Decode(p + pos, dir.size() - pos);
         if (len == 0) throw EAbZipInvalid();
+        // The header is copied as it is (its name in whatever encoding it has), the offset raised.
+        std::string bytes(dir, pos, len);
         pos += len;
-        h.RelativeOffset += uint32_t(stubLen);
-        out += h.Encode();
+        std::string offset;
+        AbPutU32(offset, h.RelativeOffset + uint32_t(stubLen));
+        bytes.replace(42, 4, offset);
+        out += bytes;
     }
     output.Write(out.data(), out.size());
     footer.DirectoryOffset += uint32_t(stubLen);

@@ -6,6 +6,7 @@
 #include "FileMeta.h"
 #include "Find.h"
 #include "HostPath.h"
+#include "Temp.h"
 #include "WinPath.h"
 
 #include <zlib.h>
@@ -163,6 +164,7 @@ void TAbZipArchive::CheckOverlap(TAbZipItem& item, uint64_t dataStart) {
 
 void TAbZipArchive::ExtractItemToStream(TAbZipItem* item, TAbStream& out) {
     if (status_ == asInvalid) throw EAbNoArchive();
+    TBusy busy(*this);
     TAbUnzipHelper(*this, *item, out).Execute();
 }
 
@@ -198,14 +200,72 @@ void CheckNoLinks(const std::string& base, const std::string& rel) {
     }
 }
 
+// An existing file that the extraction is to replace must be one that could be overwritten in
+// place: not read-only, not held by another program that denies writing. (A link is replaced
+// itself, never written through.)
+void CheckReplaceable(const std::string& target) {
+    if (Plat::IsSymbolicLink(target)) return;
+    uint32_t attr = 0;
+    if (Plat::GetFileAttributes(target, attr) != Plat::kErrSuccess) return;
+    if (attr & Plat::faReadOnly) throw EAbFCreateError(Plat::kErrAccessDenied, target);
+    Plat::TFile probe;
+    Plat::WinError err = probe.Open(target, Plat::faccWrite, Plat::fshNone, Plat::fcOpenExisting);
+    if (err) throw EAbFCreateError(err, target);
+}
+
 } // namespace
 
-void TAbZipArchive::ExtractItem(TAbZipItem* item) {
-    if (status_ == asInvalid) throw EAbNoArchive();
-    if (item->Action != aaUnchanged) DoSave();
+// The item is decoded into a new file beside the target, which takes the target's place only when
+// it is complete and its CRC checked: a wrong password, a damaged item, a full disk or a cancel
+// leaves an existing file as it was, and no temporary file stays behind.
+void TAbZipArchive::WriteTarget(TAbZipItem& item, const std::string& target, bool mayExist) {
+    const bool replacing = mayExist && Exists(target);
+    if (replacing) CheckReplaceable(target);
+    std::string temp;
+    Plat::WinError err = Plat::GetTempFileName(Plat::WinParent(target), "abx", 0, temp);
+    if (err) throw EAbFCreateError(err, target);
+    try {
+        {
+            TAbFileStream out(temp, Plat::faccWrite, Plat::fshNone, Plat::fcCreateAlways);
+            TAbUnzipHelper(*this, item, out).Execute();
+            out.SetDosTime(item.DosDateTime());
+            // The old file is given up only for one that is on the disk.
+            if (replacing && (err = out.File().Flush())) throw EAbInOutError(err, temp);
+        }
+        if (replacing && !Plat::IsSymbolicLink(target)) Plat::CopyFileMode(target, temp);
+        if ((err = Plat::ReplaceFile(temp, target))) throw EAbFCreateError(err, target);
+    } catch (...) {
+        Plat::DeleteFile(temp);
+        throw;
+    }
+}
+
+// The folder an item goes into, made when missing (with eoCreateDirs). Whether it was checked for
+// links, and made by this extraction, is remembered until the operation ends.
+bool TAbZipArchive::PrepareFolder(const std::string& base, const std::string& rel, const std::string& dir,
+                                  bool isItemFolder) {
+    auto known = safeDirs_.find(dir);
+    if (known != safeDirs_.end()) return known->second;
+    CheckNoLinks(base, rel);
+    bool ours = false; // made by this extraction: nothing in it but what we write
+    if (!IsFolder(dir)) {
+        if (!(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
+        ForceDirs(dir);
+        ours = true;
+    }
+    // A folder item that existed is not remembered: its files look at it themselves (it may be a
+    // link), as they look at a folder they find.
+    if (!isItemFolder || ours) safeDirs_.emplace(dir, ours);
+    return ours;
+}
+
+void TAbZipArchive::ExtractOne(TAbZipItem* item) {
+    if (item->Action != aaUnchanged) {
+        DoSave();
+        if (IsRetired(item)) return; // the save dropped it (deleted, or its file unreadable)
+        if (item->Action == aaAdd || item->Action == aaFreshen) return; // not written: nothing to read
+    }
     if (!ConfirmItem(item, ptExtract)) return;
-    std::string target;
-    bool created = false;
     try {
         if (item->VersionNeededToExtract > 20) throw EAbZipVersion();
         const bool restore = (S->ExtractOptions & eoRestorePath) != 0;
@@ -215,33 +275,12 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
         if (rel.empty()) throw EAbUnsafeName();
         const std::string base =
             S->BaseDirectory.empty() ? Plat::GetCurrentDirectory() : Plat::FullWinPath(S->BaseDirectory);
-        target = Plat::WinJoin(base, rel);
-        // A folder checked once in this extraction needs no second look (links, existence).
-        const std::string targetDir = item->IsDirectory() ? target : Plat::WinParent(target);
-        auto known = safeDirs_.find(targetDir);
-        if (known == safeDirs_.end()) CheckNoLinks(base, rel);
+        std::string target = Plat::WinJoin(base, rel);
         if (item->IsDirectory()) {
-            const bool existed = IsFolder(target);
-            if (!existed && !(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
-            if (!existed) {
-                ForceDirs(target);
-                // A folder this extraction made holds nothing but what it writes: its files need no
-                // look for links. One that was there (perhaps a link itself) is looked at by them.
-                safeDirs_.insert_or_assign(target, true);
-            }
+            PrepareFolder(base, rel, target, true);
             return;
         }
-        bool dirIsOurs = false; // made by this extraction: nothing in it but what we write
-        if (known != safeDirs_.end()) {
-            dirIsOurs = known->second;
-        } else {
-            if (!IsFolder(targetDir)) {
-                if (!(S->ExtractOptions & eoCreateDirs)) throw EAbNoSuchDirectory();
-                ForceDirs(targetDir);
-                dirIsOurs = true;
-            }
-            safeDirs_.emplace(targetDir, dirIsOurs);
-        }
+        const bool dirIsOurs = PrepareFolder(base, rel, Plat::WinParent(target), false);
         if (S->OnConfirmOverwrite && Exists(target)) {
             bool confirm = true;
             std::string name = target;
@@ -254,32 +293,41 @@ void TAbZipArchive::ExtractItem(TAbZipItem* item) {
                 target = full;
             }
         }
-        // An existing link at the target is replaced, never written through.
-        if (!dirIsOurs && Plat::IsSymbolicLink(target)) {
-            Plat::WinError err = Plat::DeleteFile(target);
-            if (err) throw EAbFCreateError(err, target);
-        }
-        TAbFileStream out(target, Plat::faccWrite, Plat::fshNone, Plat::fcCreateAlways);
-        created = true;
-        TAbUnzipHelper(*this, *item, out).Execute();
-        out.SetDosTime(item->DosDateTime());
+        WriteTarget(*item, target, !dirIsOurs || S->OnConfirmOverwrite);
     } catch (const EAbUserAbort&) {
-        if (created) Plat::DeleteFile(target);
         throw; // a cancel ends the whole operation
     } catch (...) {
-        if (created) Plat::DeleteFile(target);
         ReportFailure(item, ptExtract);
     }
 }
 
+void TAbZipArchive::ExtractItem(TAbZipItem* item) {
+    if (status_ == asInvalid) throw EAbNoArchive();
+    TBusy busy(*this);
+    ExtractOne(item);
+}
+
 void TAbZipArchive::ExtractMatching(const std::string& mask) {
     if (status_ == asInvalid) throw EAbNoArchive();
-    safeDirs_.clear();
+    TBusy busy(*this);
     std::vector<TAbZipItem*> matching;
     for (auto& item : items_)
         if (item->Action != aaDelete && AbFileMatch(mask, item->FileName)) matching.push_back(item.get());
+    // A save on the way (pending changes of an item) retires items instead of freeing them, so
+    // these pointers stay good until the operation ends.
     for (TAbZipItem* item : matching)
-        ExtractItem(item);
+        ExtractOne(item);
+}
+
+bool TAbZipArchive::IsRetired(const TAbZipItem* item) const {
+    for (const auto& r : retired_)
+        if (r.get() == item) return true;
+    return false;
+}
+
+void TAbZipArchive::OperationEnded() {
+    retired_.clear();
+    safeDirs_.clear();
 }
 
 void TAbCodersDeleter::operator()(TAbCoders* coders) const {

@@ -1,6 +1,7 @@
 // Opening and loading an archive, its item list, masks and queued changes.
 #include "AbArchive.h"
 
+#include "Drives.h"
 #include "Find.h"
 #include "HostPath.h"
 #include "ShortName.h"
@@ -24,6 +25,7 @@ TAbArchive::TBusy::TBusy(TAbArchive& a) : a_(a) {
 }
 
 TAbArchive::TBusy::~TBusy() {
+    a_.OperationEnded();
     a_.padLock_.Lock();
     if (a_.status_ == asBusy) a_.status_ = asIdle;
     a_.padLock_.Unlock();
@@ -121,24 +123,13 @@ void TAbZipArchive::RequestDisk(int diskIndex, bool lastDisk) {
     if (!lastDisk) currentDisk_ = diskIndex;
 }
 
-// The end record is searched backwards: the last 28 bytes, then windows of 32 bytes starting 28
-// bytes further back each time, no window starting more than 2048 bytes before the end.
 uint64_t TAbZipArchive::FindEndRecord() {
-    const uint64_t size = stream_->Size();
-    if (size < TAbZipDirectoryFileFooter::FixedSize) throw EAbZipInvalid();
-    const uint64_t span = std::min<uint64_t>(size, 2048 + 32);
-    std::string tail(size_t(span), '\0');
-    stream_->Seek(int64_t(size - span), 0);
-    stream_->ReadBuffer(tail.data(), tail.size());
-    const unsigned char* t = reinterpret_cast<const unsigned char*>(tail.data());
-    // Window k covers [size - 28(k+1), size - 28(k+1) + 32); a signature starting at p is seen by a
-    // window that holds all four bytes, so the earliest position found is size - 2044.
-    const uint64_t lowest = size > 2044 ? size - 2044 : 0;
-    for (uint64_t p = size - TAbZipDirectoryFileFooter::FixedSize + 1; p-- > lowest;) {
-        size_t i = size_t(p - (size - span));
-        if (AbGetU32(t + i) == Ab_ZipEndCentralDirectorySignature) return p;
-    }
-    throw EAbZipInvalid();
+    return AbFindEndRecord(*stream_);
+}
+
+bool TAbZipArchive::OnRemovableDrive() const {
+    const char letter = fileName_.empty() ? 0 : Plat::DriveLetterOf(fileName_);
+    return letter && Plat::GetDriveType(std::string(1, letter) + ":\\") == Plat::dtRemovable;
 }
 
 void TAbZipArchive::Load() {
@@ -166,7 +157,11 @@ void TAbZipArchive::Load() {
     } else if (got >= 2 && sig[0] == 'P' && sig[1] == 'K') {
         if (got == 4 && AbGetU32(sig) == Ab_ZipSpannedSetSignature) requestLast = spanned_ = true;
     } else {
-        requestLast = spanned_ = true; // a later disk of a spanned set
+        // A later disk of a spanned set, where disks change and someone can be asked for the last
+        // one; anywhere else a file of another kind (never to be mistaken for the user's cancel).
+        const bool canAsk = S->OnRequestLastDisk || AbShowDiskMessage;
+        if (!OnRemovableDrive() || !canAsk) throw EAbZipInvalid();
+        requestLast = spanned_ = true;
     }
     if (requestLast) RequestDisk(0, true);
 
@@ -312,6 +307,12 @@ void TAbZipArchive::UnmarkMatching(const std::string& mask) {
 }
 
 void TAbZipArchive::AddFile(const std::string& diskName) {
+    if (status_ == asInvalid) throw EAbNoArchive();
+    TBusy busy(*this);
+    AddOne(diskName);
+}
+
+void TAbZipArchive::AddOne(const std::string& diskName) {
     std::string full = Plat::FullWinPath(diskName);
     std::string nameForStore = diskName;
     if (S->DOSMode) {
@@ -370,7 +371,7 @@ void TAbZipArchive::AddFoundFiles(const std::string& dir, const std::string& pat
     const std::string self = fileName_;
     for (const std::string& f : files) {
         if (!self.empty() && Plat::SameName(Plat::FullWinPath(f), self)) continue; // never the archive itself
-        AddFile(f);
+        AddOne(f);
     }
     if (!recurse) return;
     if (!all) {
@@ -386,6 +387,7 @@ void TAbZipArchive::AddFoundFiles(const std::string& dir, const std::string& pat
 
 void TAbZipArchive::AddMatching(const std::string& mask, uint32_t /*searchAttr*/) {
     if (status_ == asInvalid) throw EAbNoArchive();
+    TBusy busy(*this);
     const std::string saved = Plat::GetCurrentDirectory();
     bool changedDir = false;
     try {
@@ -414,39 +416,42 @@ void TAbZipArchive::AddMatching(const std::string& mask, uint32_t /*searchAttr*/
 
 void TAbZipArchive::DeleteItem(TAbZipItem* item) {
     if (status_ == asInvalid) throw EAbNoArchive();
+    TBusy busy(*this);
     if (!ConfirmItem(item, ptDelete)) return;
     item->Action = aaDelete;
     indexValid_ = false;
     Changed();
 }
 
+// Walks the items from last to first and queues every match for deletion. A cancel takes back
+// what the call had queued, so that the archive is as it was.
 void TAbZipArchive::DeleteMatching(const std::string& mask) {
     if (status_ == asInvalid) throw EAbNoArchive();
+    TBusy busy(*this);
     const size_t n = items_.size();
-    bool any = false;
-    bool autoSave = S->AutoSave;
-    S->AutoSave = false; // one save for the whole mask, below
+    std::vector<std::pair<TAbZipItem*, TAbArchiveAction>> queued; // with the action each had
     try {
         for (size_t k = n; k-- > 0;) {
             TAbZipItem* item = items_[k].get();
             if (item->Action != aaDelete && AbFileMatch(mask, item->FileName) &&
                 ConfirmItem(item, ptDelete)) {
+                queued.emplace_back(item, item->Action);
                 item->Action = aaDelete;
-                any = true;
             }
             Progress(uint8_t((n - k) * 100 / n));
         }
     } catch (...) {
-        S->AutoSave = autoSave;
+        for (auto& [item, action] : queued)
+            item->Action = action;
         throw;
     }
-    S->AutoSave = autoSave;
     indexValid_ = false;
-    if (any) Changed();
+    if (!queued.empty()) Changed(); // one save for the whole mask when AutoSave is on
 }
 
 void TAbZipArchive::RenameItem(TAbZipItem* item, const std::string& newName) {
     if (status_ == asInvalid) throw EAbNoArchive();
+    TBusy busy(*this);
     if (!ConfirmItem(item, ptMove)) return;
     int other = FindFile(newName);
     if (other >= 0 && items_[size_t(other)].get() != item) {
@@ -465,5 +470,6 @@ void TAbZipArchive::RenameItem(TAbZipItem* item, const std::string& newName) {
 
 void TAbZipArchive::SaveChanges() {
     if (status_ == asInvalid) throw EAbNoArchive();
+    TBusy busy(*this);
     DoSave();
 }

@@ -9,6 +9,8 @@ TAbCustomZipBrowser::~TAbCustomZipBrowser() {
 }
 
 void TAbCustomZipBrowser::SetFileName(const std::string& fileName) {
+    // Not from an event of a running operation: the archive it works on would go.
+    if (archive_ && archive_->Status() == asBusy) throw EAbArchiveBusy();
     if (archive_) {
         try {
             archive_->SaveChanges();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class TAbBaseComponent : public TObject, public TAbArchiveSettings {
+class TAbBaseComponent : public TAbObject, public TAbArchiveSettings {
 public:
     TAbBaseComponent() { Sender = this; }
     std::string Version() const { return "1.03"; }
@@ -24,6 +24,7 @@ public:
 
     // Saves and closes the archive that is open (a failure of that save is swallowed), then opens
     // the named archive (creating it empty when missing), or leaves nothing open for "".
+    // EAbArchiveBusy while an operation of the open archive runs.
     void SetFileName(const std::string& fileName);
     const std::string& FileName() const { return fileName_; }
     TAbZipArchive* Archive() const { return archive_.get(); }

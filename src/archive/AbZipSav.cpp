@@ -2,6 +2,7 @@
 // central directory and the end record; replacing the archive only when the new one is complete;
 // and spanning across removable disks.
 #include "AbArchive.h"
+#include "AbCharset.h"
 #include "AbCoders.h"
 #include "AbVMStrm.h"
 
@@ -290,7 +291,6 @@ void TAbZipArchive::DoSave() {
     if (!confirm) return;
     if (spanned_) throw EAbZipSpanOverwrite();
     if (readOnly_) throw EAbInOutError(Plat::kErrAccessDenied, fileName_);
-    TBusy busy(*this);
     readBuf_.reset(); // the save moves and rewrites what it would hold
 
     const char letter = fileName_.empty() ? 0 : Plat::DriveLetterOf(fileName_);
@@ -364,7 +364,10 @@ void TAbZipArchive::DoSave() {
                 stream_->Seek(int64_t(item.RelativeOffset) + offsetShift_, 0);
                 TAbZipLocalFileHeader local;
                 local.LoadFromStream(*stream_);
-                if (item.Action == aaMove) local.FileName = item.FileName;
+                // The local header takes the central name when that was renamed or read in
+                // another encoding (written as UTF-8 now); plain ASCII names stay as they were.
+                if (item.Action == aaMove || !AbIsAscii(local.FileName) || !AbIsAscii(item.FileName))
+                    local.FileName = item.FileName;
                 std::string header = local.Encode();
                 const bool descriptor = item.HasDataDescriptor();
                 checkRoom(header.size() + item.CompressedSize + (descriptor ? 16 : 0));
@@ -499,9 +502,10 @@ void TAbZipArchive::DoSave() {
             items_[i]->RelativeOffset = offsets[i];
             items_[i]->DiskNumberStart = disks[i];
         }
-        std::erase_if(items_, [](const std::unique_ptr<TAbZipItem>& item) {
-            return item->Action == aaDelete || item->Action == aaNone;
-        });
+        // Dropped items leave the list; the operation that is running may still hold them.
+        for (auto& item : items_)
+            if (item->Action == aaDelete || item->Action == aaNone) retired_.push_back(std::move(item));
+        std::erase(items_, nullptr);
         for (auto& item : items_)
             item->Action = aaUnchanged;
         footer_ = footer;

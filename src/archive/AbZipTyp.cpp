@@ -1,8 +1,11 @@
 // Encoding and decoding of the .ZIP records, and the traditional encryption.
 #include "AbZipTyp.h"
 
+#include "AbCharset.h"
+
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 
 uint16_t AbGetU16(const unsigned char* p) {
@@ -31,9 +34,10 @@ uint32_t AbCrc32(uint32_t crc, const void* data, size_t count) {
 }
 
 namespace {
+// A name that is not plain ASCII is written with the UTF-8 flag.
 void PutCommon(std::string& out, const TAbZipFileHeader& h) {
     AbPutU16(out, h.VersionNeededToExtract);
-    AbPutU16(out, h.GeneralPurposeBitFlag);
+    AbPutU16(out, AbFlagsForName(h.FileName, h.GeneralPurposeBitFlag));
     AbPutU16(out, h.CompressionMethod);
     AbPutU16(out, h.LastModFileTime);
     AbPutU16(out, h.LastModFileDate);
@@ -88,8 +92,8 @@ size_t TAbZipDirectoryFileHeader::Decode(const unsigned char* p, size_t availabl
     ExternalFileAttributes = AbGetU32(p + 38);
     RelativeOffset = AbGetU32(p + 42);
     const char* v = reinterpret_cast<const char*>(p + FixedSize);
-    FileName.assign(v, nameLen);
     ExtraField.assign(v + nameLen, extraLen);
+    FileName = AbDecodeStoredName(std::string(v, nameLen), GeneralPurposeBitFlag, ExtraField);
     FileComment.assign(v + nameLen + extraLen, commentLen);
     return total;
 }
@@ -98,7 +102,7 @@ std::string TAbZipDirectoryFileHeader::Encode() const {
     std::string out;
     out.reserve(FixedSize + FileName.size() + ExtraField.size() + FileComment.size());
     AbPutU32(out, Ab_ZipCentralDirectorySignature);
-    AbPutU16(out, VersionMadeBy);
+    AbPutU16(out, AbMadeByForName(FileName, VersionMadeBy));
     PutCommon(out, *this);
     AbPutU16(out, uint16_t(FileName.size()));
     AbPutU16(out, uint16_t(ExtraField.size()));
@@ -144,6 +148,22 @@ std::string TAbZipDataDescriptor::Encode() const {
     AbPutU32(out, CompressedSize);
     AbPutU32(out, UncompressedSize);
     return out;
+}
+
+// Searched backwards from the last place the record can start (22 bytes before the end) to the
+// first (its own 22 bytes and a comment of the largest length, 65,535 bytes, before the end).
+uint64_t AbFindEndRecord(TAbStream& stream) {
+    constexpr uint64_t fixed = TAbZipDirectoryFileFooter::FixedSize;
+    const uint64_t size = stream.Size();
+    if (size < fixed) throw EAbZipInvalid();
+    const uint64_t span = std::min<uint64_t>(size, fixed + 0xFFFF);
+    std::string tail(size_t(span), '\0');
+    stream.Seek(int64_t(size - span), 0);
+    stream.ReadBuffer(tail.data(), tail.size());
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(tail.data());
+    for (size_t i = size_t(span - fixed) + 1; i-- > 0;)
+        if (AbGetU32(t + i) == Ab_ZipEndCentralDirectorySignature) return size - span + i;
+    throw EAbZipInvalid();
 }
 
 namespace {

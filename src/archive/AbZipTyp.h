@@ -45,7 +45,7 @@ struct TAbZipFileHeader {
     uint32_t CRC32 = 0;
     uint32_t CompressedSize = 0;
     uint32_t UncompressedSize = 0;
-    std::string FileName; // stored name, "/" separators
+    std::string FileName; // stored name, "/" separators, UTF-8 (see AbCharset.h)
     std::string ExtraField;
 
     bool IsEncrypted() const { return GeneralPurposeBitFlag & Ab_GeneralFlagEncrypted; }
@@ -68,8 +68,9 @@ struct TAbZipDirectoryFileHeader : TAbZipFileHeader {
     uint32_t RelativeOffset = 0;
     std::string FileComment;
 
-    // Decodes one header from the front of `bytes`; returns its length, or 0 when `bytes` does not
-    // yet hold the whole header (the caller reads more). Raises EAbZipInvalid on a wrong signature.
+    // Decodes one header from the front of `bytes` (the name into UTF-8); returns its length, or 0
+    // when `bytes` does not yet hold the whole header (the caller reads more). Raises EAbZipInvalid
+    // on a wrong signature.
     size_t Decode(const unsigned char* bytes, size_t available);
     std::string Encode() const;
 };
@@ -87,6 +88,10 @@ struct TAbZipDirectoryFileFooter {
     void Decode(const unsigned char* bytes, size_t available); // raises EAbZipInvalid
     std::string Encode() const;
 };
+
+// The position of the end record in an archive: the last signature found where the record and a
+// comment of up to 65,535 bytes fit before the end. EAbZipInvalid when there is none.
+uint64_t AbFindEndRecord(TAbStream& stream);
 
 struct TAbZipDataDescriptor {
     uint32_t CRC32 = 0;

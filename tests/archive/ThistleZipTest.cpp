@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -81,4 +82,35 @@ TEST_F(ThistleZip, FullPathsBelowTheBaseAreStoredRelativeToIt) {
         ASSERT_EQ(Thistle("zip list C:/OUT/R.ZIP", &out), 0);
         EXPECT_EQ(out.substr(0, out.find('\t')), c.expected) << c.args;
     }
+}
+
+// Names outside ASCII list, extract, rename and delete by their names.
+TEST_F(ThistleZip, NamesOutsideAscii) {
+    ws.MakeFile("C:\\SRC\\café.txt", "cafe");
+    ws.MakeFile("C:\\SRC\\日本\\文.txt", "bun");
+    std::string out;
+    ASSERT_EQ(Thistle("zip add C:/U.ZIP --base C:/SRC --recurse café.txt 日本", &out), 0) << out;
+    ASSERT_EQ(Thistle("zip list C:/U.ZIP", &out), 0);
+    EXPECT_NE(out.find("café.txt\t"), std::string::npos) << out;
+    EXPECT_NE(out.find("日本/文.txt\t"), std::string::npos) << out;
+    ASSERT_EQ(Thistle("zip extract C:/U.ZIP --base C:/X", &out), 0) << out;
+    EXPECT_EQ(ws.ReadFile("C:\\X\\café.txt"), "cafe");
+    EXPECT_EQ(ws.ReadFile("C:\\X\\日本\\文.txt"), "bun");
+    ASSERT_EQ(Thistle("zip rename C:/U.ZIP café.txt thé.txt", &out), 0) << out;
+    ASSERT_EQ(Thistle("zip delete C:/U.ZIP '日本/*'", &out), 0) << out;
+    ASSERT_EQ(Thistle("zip list C:/U.ZIP", &out), 0);
+    EXPECT_EQ(out.substr(0, out.find('\t')), "thé.txt") << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+// A wrong password over an existing file keeps the file and says why.
+TEST_F(ThistleZip, WrongPasswordKeepsTheExistingFile) {
+    ws.MakeFile("C:\\SRC\\a.txt", TextBytes(5000));
+    ws.MakeFile("C:\\OUT\\a.txt", "mine");
+    std::string out;
+    ASSERT_EQ(Thistle("zip add C:/E.ZIP --password right --base C:/SRC a.txt", &out), 0) << out;
+    EXPECT_EQ(Thistle("zip extract C:/E.ZIP --password wrong --base C:/OUT", &out), 1);
+    EXPECT_NE(out.find("invalid password (engine message 4)"), std::string::npos) << out;
+    EXPECT_EQ(ws.ReadFile("C:\\OUT\\a.txt"), "mine");
+    EXPECT_EQ(std::distance(fs::directory_iterator(ws.Host("C:\\OUT")), fs::directory_iterator()), 1);
 }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -73,17 +74,32 @@ TEST_F(ZipEngine, AddSaveReopenExtractRoundTrip) {
     EXPECT_TRUE(ws.Exists("C:\\FLAT\\inner.txt"));
 }
 
+// The size of raw Deflate data for `bytes` at zlib's `level`.
+static size_t RawDeflateSize(const std::string& bytes, int level) {
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    size_t n = z.total_out;
+    deflateEnd(&z);
+    return n;
+}
+
 TEST_F(ZipEngine, MethodsAndLevels) {
+    const std::string notes = ws.ReadFile("C:\\SRC\\notes.txt");
+    ASSERT_LT(RawDeflateSize(notes, 9), RawDeflateSize(notes, 1)); // the text tells the levels apart
     struct {
         TAbZipSupportedMethod method;
         TAbZipDeflationOption level;
         uint16_t expectMethod;
-    } cases[] = {{smStored, doNormal, cmStored},
-                 {smDeflated, doMaximum, cmDeflated},
-                 {smDeflated, doFast, cmDeflated},
-                 {smDeflated, doSuperFast, cmDeflated},
-                 {smBestMethod, doNormal, cmDeflated}};
-    std::map<int, uint32_t> sizes;
+        int zlibLevel; // 0: stored
+    } cases[] = {{smStored, doNormal, cmStored, 0},     {smDeflated, doMaximum, cmDeflated, 9},
+                 {smDeflated, doFast, cmDeflated, 3},   {smDeflated, doSuperFast, cmDeflated, 1},
+                 {smDeflated, doNormal, cmDeflated, 5}, {smBestMethod, doNormal, cmDeflated, 5}};
     for (const auto& c : cases) {
         const std::string zip =
             "C:\\M" + std::to_string(int(c.method)) + std::to_string(int(c.level)) + ".ZIP";
@@ -99,10 +115,11 @@ TEST_F(ZipEngine, MethodsAndLevels) {
         kit.SetFileName(zip);
         ASSERT_EQ(kit.ItemCount(), 1);
         EXPECT_EQ(kit.ItemAt(0)->CompressionMethod, c.expectMethod);
-        EXPECT_EQ(ItemBytes(*kit.Archive(), kit.ItemAt(0)), ws.ReadFile("C:\\SRC\\notes.txt"));
-        if (c.method == smDeflated) sizes[c.level] = kit.ItemAt(0)->CompressedSize;
+        EXPECT_EQ(ItemBytes(*kit.Archive(), kit.ItemAt(0)), notes);
+        EXPECT_EQ(kit.ItemAt(0)->CompressedSize,
+                  c.zlibLevel ? RawDeflateSize(notes, c.zlibLevel) : notes.size())
+            << zip;
     }
-    EXPECT_LE(sizes[doMaximum], sizes[doSuperFast]); // the levels reach zlib
 }
 
 TEST_F(ZipEngine, DeleteRenameAndDuplicates) {
@@ -152,45 +169,69 @@ TEST_F(ZipEngine, MarksFollowMasks) {
 TEST_F(ZipEngine, OpeningRules) {
     ws.MakeFile("C:\\EMPTY.ZIP", "");
     ws.MakeFile("C:\\NOEND.ZIP", "PK\x03\x04" + std::string(100, 'x'));
+    // Neither "MZ" nor "PK": a later disk of a spanned set only where disks can change and someone
+    // can be asked for the last one; everywhere else a file that is not an archive.
+    const std::string foreign = "%PDF-1.4 " + TextBytes(3000);
+    ws.MakeFile("C:\\FOREIGN.ZIP", foreign);
+    ws.MakeFile("A:\\FOREIGN.ZIP", foreign);
+    enum { kNoHandler, kAnswers, kAborts };
     struct {
         const char* file;
+        int handler;
         int error; // 0: opens
         int items;
-    } cases[] = {{"C:\\EMPTY.ZIP", 0, 0}, {"C:\\NOEND.ZIP", 28, 0}};
+    } cases[] = {{"C:\\EMPTY.ZIP", kNoHandler, 0, 0},    {"C:\\NOEND.ZIP", kNoHandler, 28, 0},
+                 {"C:\\FOREIGN.ZIP", kNoHandler, 28, 0}, {"C:\\FOREIGN.ZIP", kAborts, 28, 0},
+                 {"A:\\FOREIGN.ZIP", kNoHandler, 28, 0}, {"A:\\FOREIGN.ZIP", kAnswers, 28, 0},
+                 {"A:\\FOREIGN.ZIP", kAborts, 9, 0}};
     for (const auto& c : cases) {
         TAbZipKit kit;
+        int asked = 0;
+        if (c.handler != kNoHandler)
+            kit.OnRequestLastDisk = [&](TAbObject*, bool& abort) {
+                ++asked;
+                abort = c.handler == kAborts;
+            };
         try {
             kit.SetFileName(c.file);
             EXPECT_EQ(c.error, 0) << c.file;
             EXPECT_EQ(kit.ItemCount(), c.items);
         } catch (const EAbException& e) {
-            EXPECT_EQ(e.ErrorCode, c.error) << c.file;
+            EXPECT_EQ(e.ErrorCode, c.error) << c.file << " handler " << c.handler;
         }
+        EXPECT_EQ(asked, c.handler != kNoHandler && c.file[0] == 'A' ? 1 : 0) << c.file;
     }
+    EXPECT_THROW(TAbZipArchive(std::make_unique<TAbMemoryStream>(foreign), nullptr), EAbZipInvalid);
     TAbZipKit none;
     EXPECT_THROW(none.AddMatching("*"), EAbNoArchive);
 }
 
-// The end record is found within 2048 bytes of the end and not further back.
+// The end record is found behind a comment of any length the format allows, and not further back.
 TEST_F(ZipEngine, CommentLengthAndTheEndRecordSearch) {
     {
         TAbZipKit kit;
         Build(kit, "C:\\T.ZIP");
     }
-    std::string zip = ws.ReadFile("C:\\T.ZIP");
-    for (size_t comment : {size_t(0), size_t(2000), size_t(2022), size_t(2100)}) {
+    const std::string zip = ws.ReadFile("C:\\T.ZIP");
+    struct {
+        size_t comment; // length written in the record
+        size_t after;   // bytes that follow the record
+        bool opens;
+    } cases[] = {{0, 0, true},         {2000, 2000, true},    {2100, 2100, true},
+                 {65535, 65535, true}, {0, 65535 + 1, false}, {65535, 65536, false}};
+    for (const auto& c : cases) {
         std::string z = zip;
-        z[z.size() - 2] = char(comment & 0xFF);
-        z[z.size() - 1] = char(comment >> 8);
-        z += std::string(comment, 'c');
+        z[z.size() - 2] = char(c.comment & 0xFF);
+        z[z.size() - 1] = char(c.comment >> 8);
+        z += std::string(c.after, 'c');
         ws.MakeFile("C:\\C.ZIP", z);
         TAbZipKit kit;
-        if (comment + 22 <= 2044 + 0) {
+        if (c.opens) {
             kit.SetFileName("C:\\C.ZIP");
-            EXPECT_EQ(kit.ItemCount(), 4) << comment;
-            EXPECT_EQ(kit.Archive()->Footer().ZipfileComment.size(), comment);
+            EXPECT_EQ(kit.ItemCount(), 4) << c.comment;
+            EXPECT_EQ(kit.Archive()->Footer().ZipfileComment.size(), c.comment);
         } else {
-            EXPECT_THROW(kit.SetFileName("C:\\C.ZIP"), EAbZipInvalid) << comment;
+            EXPECT_THROW(kit.SetFileName("C:\\C.ZIP"), EAbZipInvalid) << c.after;
         }
     }
 }
@@ -205,12 +246,14 @@ TEST_F(ZipEngine, PasswordsAndRetries) {
     kit.SetFileName("C:\\P.ZIP");
     auto items = ByName(kit);
     ASSERT_TRUE(items["notes.txt"]->IsEncrypted());
-    EXPECT_EQ(items["notes.txt"]->CompressedSize % 1, 0u);
+    // Stored items show the 12-byte encryption header in their compressed size.
+    EXPECT_EQ(items["empty.txt"]->CompressedSize, 12u);
+    EXPECT_EQ(items["noise.bin"]->CompressedSize, 30000u + 12);
     // Wrong password, three answers, all wrong: asked three times, the first two answers tried.
     kit.Password = "wrong";
     std::vector<std::string> asked;
     std::vector<std::string> answers = {"w1", "w2", "w3"};
-    kit.OnNeedPassword = [&](TObject*, std::string& pw) {
+    kit.OnNeedPassword = [&](TAbObject*, std::string& pw) {
         asked.push_back(pw);
         pw = answers[asked.size() - 1];
     };
@@ -312,7 +355,7 @@ TEST_F(ZipEngine, ProgressAndAbort) {
     kit.SetFileName("C:\\T.ZIP");
     kit.AddMatching("*");
     std::vector<int> seen;
-    kit.OnArchiveProgress = [&](TObject* sender, uint8_t p, bool& abort) {
+    kit.OnArchiveProgress = [&](TAbObject* sender, uint8_t p, bool& abort) {
         EXPECT_EQ(sender, &kit);
         seen.push_back(p);
         abort = p >= 50;
@@ -320,7 +363,7 @@ TEST_F(ZipEngine, ProgressAndAbort) {
     EXPECT_THROW(kit.SaveChanges(), EAbUserAbort);
     EXPECT_TRUE(kit.Archive()->IsDirty());
     EXPECT_EQ(ws.ReadFile("C:\\T.ZIP"), ""); // the failed save changed nothing
-    kit.OnArchiveProgress = [&](TObject*, uint8_t p, bool&) { seen.push_back(p); };
+    kit.OnArchiveProgress = [&](TAbObject*, uint8_t p, bool&) { seen.push_back(p); };
     seen.clear();
     kit.SaveChanges();
     ASSERT_FALSE(seen.empty());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -217,6 +218,52 @@ TEST_F(ZipInterop, OurArchivesPassThePeers) {
     }
 }
 
+// Names outside ASCII both ways: what Python and Info-ZIP write lists and extracts with its names;
+// what we write lists with its names in unzip, 7-Zip and Python.
+TEST_F(ZipInterop, NamesOutsideAsciiBothWays) {
+    const std::vector<std::string> names = {"café.txt", "日本/文.txt"};
+    ws.MakeFile("C:\\U\\café.txt", "cafe");
+    ws.MakeFile("C:\\U\\日本\\文.txt", "bun");
+    std::ofstream(out + "/mk.py") << "import zipfile,sys\n"
+                                     "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
+                                     "    z.writestr(\"café.txt\", b\"cafe\")\n"
+                                     "    z.writestr(\"日本/文.txt\", b\"bun\")\n";
+    ASSERT_EQ(RunCmd("python3 " + out + "/mk.py " + out + "/py.zip"), 0);
+    ASSERT_EQ(RunCmd("cd " + ws.Host("C:\\U") + " && LC_ALL=C.UTF-8 zip -q -r " + out + "/iz.zip ."), 0);
+    for (const char* peer : {"py", "iz"}) {
+        SCOPED_TRACE(peer);
+        TAbZipKit kit;
+        kit.SetFileName(std::string("C:\\OUT\\") + peer + ".zip");
+        std::set<std::string> listed;
+        for (int i = 0; i < kit.ItemCount(); ++i)
+            if (!kit.ItemAt(i)->IsDirectory()) listed.insert(kit.ItemAt(i)->FileName);
+        EXPECT_EQ(listed, std::set<std::string>(names.begin(), names.end()));
+        kit.BaseDirectory = std::string("C:\\OUT\\X") + peer;
+        kit.ExtractOptions = eoCreateDirs | eoRestorePath;
+        kit.ExtractMatching("*");
+        EXPECT_EQ(ws.ReadFile(kit.BaseDirectory + "\\café.txt"), "cafe");
+        EXPECT_EQ(ws.ReadFile(kit.BaseDirectory + "\\日本\\文.txt"), "bun");
+    }
+    {
+        TAbZipKit kit;
+        kit.BaseDirectory = "C:\\U";
+        kit.StoreOptions |= soRecurse;
+        kit.SetFileName("C:\\OUT\\ours.zip");
+        kit.AddMatching("*");
+    }
+    const std::string ours = out + "/ours.zip";
+    std::ofstream(out + "/ls.py")
+        << "import zipfile,sys\nprint(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))\n";
+    ASSERT_EQ(RunCmd("LC_ALL=C.UTF-8 unzip -l " + ours + " > " + out + "/unzip.txt"), 0);
+    ASSERT_EQ(RunCmd("LC_ALL=C.UTF-8 7z l " + ours + " > " + out + "/7z.txt"), 0);
+    ASSERT_EQ(RunCmd("LC_ALL=C.UTF-8 python3 " + out + "/ls.py " + ours + " > " + out + "/python.txt"), 0);
+    for (const char* listing : {"unzip.txt", "7z.txt", "python.txt"}) {
+        const std::string text = ws.ReadFile(std::string("C:\\OUT\\") + listing);
+        for (const std::string& name : names)
+            EXPECT_NE(text.find(name), std::string::npos) << listing << " lacks " << name << ":\n" << text;
+    }
+}
+
 // Changing peer archives keeps them valid for the peers: data descriptors and encryption copied.
 TEST_F(ZipInterop, ChangedPeerArchivesStayValid) {
     for (const char* opts : {"-fd", "-fd -P pw", "-P pw", ""}) {
@@ -283,7 +330,7 @@ TEST_F(ZipInterop, SpannedSetsReadBy7z) {
             kit.StoreOptions |= soRecurse;
             kit.SetFileName("A:\\SET.ZIP");
             kit.AddMatching("*");
-            kit.OnRequestBlankDisk = [&](TObject*, bool&) { keep(); };
+            kit.OnRequestBlankDisk = [&](TAbObject*, bool&) { keep(); };
             kit.SaveChanges();
         }
         pieces.push_back(split + "/set.zip");
@@ -309,8 +356,8 @@ TEST_F(ZipInterop, SpannedSetsReadBy7z) {
         };
         insert(0);
         TAbZipKit kit;
-        kit.OnRequestLastDisk = [&](TObject*, bool&) { insert(pieces.size() - 1); };
-        kit.OnRequestNthDisk = [&](TObject*, uint8_t n, bool& abort) {
+        kit.OnRequestLastDisk = [&](TAbObject*, bool&) { insert(pieces.size() - 1); };
+        kit.OnRequestNthDisk = [&](TAbObject*, uint8_t n, bool& abort) {
             if (n == 0 || n > pieces.size())
                 abort = true;
             else

@@ -27,6 +27,13 @@ protected:
         }
         kit.SaveChanges();
     }
+    // Opens `zip` for extracting with its paths into `base`, failures collected.
+    void OpenToExtract(TAbZipKit& kit, const std::string& zip, const std::string& base, TFailures& failures) {
+        kit.SetFileName(zip);
+        kit.BaseDirectory = base;
+        kit.ExtractOptions = eoCreateDirs | eoRestorePath;
+        failures.Attach(kit);
+    }
     std::vector<std::string> Names(const std::string& hostDir) {
         std::vector<std::string> out;
         for (auto& e : fs::recursive_directory_iterator(hostDir))
@@ -40,11 +47,8 @@ TEST_F(ZipSafety, StoredNamesCannotLeaveTheBase) {
     MakeArchive("C:\\EVIL.ZIP",
                 {"../../escaped.txt", "/abs.txt", "C:/drive.txt", "a/../../b.txt", "..", "ok/x.txt"});
     TAbZipKit kit;
-    kit.SetFileName("C:\\EVIL.ZIP");
-    kit.BaseDirectory = "C:\\OUT\\IN";
-    kit.ExtractOptions = eoCreateDirs | eoRestorePath;
     TFailures failures;
-    failures.Attach(kit);
+    OpenToExtract(kit, "C:\\EVIL.ZIP", "C:\\OUT\\IN", failures);
     kit.ExtractMatching("*");
     EXPECT_EQ(Names(ws.Host("C:\\OUT")),
               (std::vector<std::string>{"IN", "IN/a", "IN/a/b.txt", "IN/abs.txt", "IN/drive.txt",
@@ -63,11 +67,8 @@ TEST_F(ZipSafety, SymbolicLinksAreNotFollowedOut) {
     fs::create_directory_symlink(ws.Host("C:\\OUTSIDE"), ws.Host("C:\\B") + "/link");
     fs::create_symlink(ws.Host("C:\\OUTSIDE\\victim.txt"), ws.Host("C:\\B") + "/target.txt");
     TAbZipKit kit;
-    kit.SetFileName("C:\\L.ZIP");
-    kit.BaseDirectory = "C:\\B";
-    kit.ExtractOptions = eoCreateDirs | eoRestorePath;
     TFailures failures;
-    failures.Attach(kit);
+    OpenToExtract(kit, "C:\\L.ZIP", "C:\\B", failures);
     kit.ExtractMatching("*");
     EXPECT_EQ(Names(ws.Host("C:\\OUTSIDE")), (std::vector<std::string>{"victim.txt"}));
     EXPECT_EQ(ws.ReadFile("C:\\OUTSIDE\\victim.txt"), "precious");
@@ -120,6 +121,92 @@ TEST_F(ZipSafety, LyingItemsFailAsItemFailures) {
         EXPECT_EQ(failures.list.back().code, c.code) << c.what;
         EXPECT_FALSE(ws.Exists("C:\\OUT\\two.txt")) << c.what; // nothing half-written stays
     }
+}
+
+// A failed extraction over an existing file keeps that file byte for byte and leaves nothing
+// beside it; a complete one replaces it and keeps its permissions.
+TEST_F(ZipSafety, FailedExtractionKeepsTheExistingFile) {
+    ws.MakeFile("C:\\SRC\\a.txt", RandomBytes(300000)); // stored: progress comes in several steps
+    for (const char* pw : {"", "right"}) {
+        TAbZipKit kit;
+        kit.Password = pw;
+        kit.BaseDirectory = "C:\\SRC";
+        kit.SetFileName(*pw ? "C:\\E.ZIP" : "C:\\P.ZIP");
+        kit.AddMatching("a.txt");
+    }
+    const std::string plain = ws.ReadFile("C:\\P.ZIP");
+    std::string badCrc = plain, cut = plain;
+    PatchCentral(badCrc, 0, 16, 0x12345678, 4);
+    PatchCentral(cut, 0, 20, 1000, 4); // the item's data ends early
+    ws.MakeFile("C:\\CRC.ZIP", badCrc);
+    ws.MakeFile("C:\\CUT.ZIP", cut);
+    enum { kNone, kDiskFull, kCancel };
+    struct {
+        const char* what;
+        const char* zip;
+        const char* password;
+        int fault;
+        int code; // reported failure; 0: none (a cancel ends the operation instead)
+    } cases[] = {
+        {"wrong password", "C:\\E.ZIP", "wrong", kNone, AbInvalidPassword},
+        {"bad CRC", "C:\\CRC.ZIP", "", kNone, AbZipBadCRC},
+        {"truncated item", "C:\\CUT.ZIP", "", kNone, AbInflateBlockError},
+        {"full disk", "C:\\P.ZIP", "", kDiskFull, int(Plat::kErrDiskFull)},
+        {"cancelled", "C:\\P.ZIP", "", kCancel, 0},
+    };
+    for (const auto& c : cases) {
+        ws.MakeFile("C:\\OUT\\a.txt", "precious");
+        TAbZipKit kit;
+        kit.SetFileName(c.zip);
+        kit.BaseDirectory = "C:\\OUT";
+        kit.Password = c.password;
+        kit.OnConfirmOverwrite = [](std::string&, bool& confirm) { confirm = true; };
+        kit.OnArchiveItemProgress = [&](TAbObject*, TAbArchiveItem*, uint8_t p, bool& abort) {
+            abort = c.fault == kCancel && p >= 50;
+        };
+        TFailures failures;
+        failures.Attach(kit);
+        if (c.fault == kDiskFull) Plat::TFileFaults::FailWritesAfter(100000);
+        if (c.fault == kCancel)
+            EXPECT_THROW(kit.ExtractMatching("*"), EAbUserAbort) << c.what;
+        else
+            kit.ExtractMatching("*");
+        Plat::TFileFaults::Clear();
+        EXPECT_EQ(ws.ReadFile("C:\\OUT\\a.txt"), "precious") << c.what;
+        EXPECT_EQ(Names(ws.Host("C:\\OUT")), std::vector<std::string>{"a.txt"}) << c.what;
+        ASSERT_EQ(failures.list.size(), c.code ? 1u : 0u) << c.what;
+        if (c.code) {
+            EXPECT_EQ(failures.list[0].code, c.code) << c.what;
+        }
+    }
+    ::chmod(ws.Host("C:\\OUT\\a.txt").c_str(), 0640);
+    TAbZipKit kit;
+    kit.SetFileName("C:\\P.ZIP");
+    kit.BaseDirectory = "C:\\OUT";
+    kit.ExtractMatching("*");
+    EXPECT_EQ(ws.ReadFile("C:\\OUT\\a.txt"), ws.ReadFile("C:\\SRC\\a.txt"));
+    EXPECT_EQ(Names(ws.Host("C:\\OUT")), std::vector<std::string>{"a.txt"});
+    struct stat st {};
+    ::stat(ws.Host("C:\\OUT\\a.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// What one extraction learnt about a folder is not trusted by the next: the folder may since have
+// been replaced by a link to elsewhere.
+TEST_F(ZipSafety, AFolderReplacedByALinkBetweenExtractionsIsNotFollowed) {
+    MakeArchive("C:\\L.ZIP", {"d/one.txt", "d/two.txt"});
+    ws.MakeDir("C:\\OUTSIDE");
+    TAbZipKit kit;
+    TFailures failures;
+    OpenToExtract(kit, "C:\\L.ZIP", "C:\\B", failures);
+    kit.ExtractItem(kit.ItemAt(0));
+    ASSERT_TRUE(ws.Exists("C:\\B\\d\\one.txt"));
+    fs::remove_all(ws.Host("C:\\B\\d"));
+    fs::create_directory_symlink(ws.Host("C:\\OUTSIDE"), ws.Host("C:\\B") + "/d");
+    kit.ExtractItem(kit.ItemAt(1));
+    EXPECT_TRUE(fs::is_empty(ws.Host("C:\\OUTSIDE")));
+    ASSERT_EQ(failures.list.size(), 1u);
+    EXPECT_EQ(failures.list[0].code, AbUnsafeName);
 }
 
 TEST_F(ZipSafety, TruncatedArchivesAreRefused) {

@@ -23,11 +23,11 @@ struct TDiskShelf {
         fs::copy_file(disks.at(index), slot);
     }
     void Attach(TAbZipKit& kit) {
-        kit.OnRequestLastDisk = [this](TObject*, bool&) {
+        kit.OnRequestLastDisk = [this](TAbObject*, bool&) {
             asked.push_back(0);
             Insert(disks.size() - 1);
         };
-        kit.OnRequestNthDisk = [this](TObject*, uint8_t n, bool& abort) {
+        kit.OnRequestNthDisk = [this](TAbObject*, uint8_t n, bool& abort) {
             asked.push_back(n);
             if (n == 0 || n > disks.size())
                 abort = true;
@@ -65,7 +65,7 @@ TEST_F(ZipSpan, WritesAcrossBlankDisksAndReadsBack) {
         kit.BaseDirectory = "C:\\SRC";
         kit.SetFileName("A:\\SET.ZIP");
         kit.AddMatching("*");
-        kit.OnRequestBlankDisk = [&](TObject*, bool&) {
+        kit.OnRequestBlankDisk = [&](TAbObject*, bool&) {
             Plat::TVolumeInfo info;
             Plat::GetVolumeInformation('A', info);
             labels.push_back(info.label);
@@ -100,7 +100,7 @@ TEST_F(ZipSpan, WritesAcrossBlankDisksAndReadsBack) {
     EXPECT_FALSE(shelf.asked.empty());
     kit.DeleteMatching("c.txt");
     EXPECT_THROW(kit.SaveChanges(), EAbZipSpanOverwrite);
-    kit.OnConfirmSave = [](TObject*, bool& confirm) { confirm = false; }; // closing must not try again
+    kit.OnConfirmSave = [](TAbObject*, bool& confirm) { confirm = false; }; // closing must not try again
 }
 
 // With nobody to ask for the next disk, a save that needs one stops instead of writing the next
@@ -112,7 +112,7 @@ TEST_F(ZipSpan, WithoutADiskHandlerASpanningSaveStops) {
     kit.SetFileName("A:\\SET.ZIP");
     kit.AddMatching("*");
     EXPECT_THROW(kit.SaveChanges(), EAbUserAbort);
-    kit.OnConfirmSave = [](TObject*, bool& confirm) { confirm = false; };
+    kit.OnConfirmSave = [](TAbObject*, bool& confirm) { confirm = false; };
 }
 
 // A split set written by Info-ZIP (zip -s) reads through the disk events, piece by piece.
@@ -152,7 +152,7 @@ TEST_F(ZipSpan, ReadsInfoZipSplitSets) {
     for (const auto& [name, bytes] : files)
         EXPECT_EQ(ws.ReadFile("C:\\OUT\\" + name), bytes);
     // Refusing a disk stops the work with a user abort, reported per item.
-    kit.OnRequestNthDisk = [](TObject*, uint8_t, bool& abort) { abort = true; };
+    kit.OnRequestNthDisk = [](TAbObject*, uint8_t, bool& abort) { abort = true; };
     shelf.Insert(shelf.disks.size() - 1);
     kit.BaseDirectory = "C:\\OUT2";
     EXPECT_THROW(kit.ExtractMatching("big.bin"), EAbUserAbort);

@@ -19,7 +19,7 @@ inline std::string TextBytes(size_t n, unsigned seed = 1) {
     std::string s;
     const char* words[] = {"thistle ", "brook ", "archive ", "zip ", "deflate ", "window\n", "drawer "};
     while (s.size() < n)
-        s += words[(seed = seed * 1103515245u + 12345u) >> 16 & 7 % 7];
+        s += words[((seed = seed * 1103515245u + 12345u) >> 16) % 7];
     s.resize(n);
     return s;
 }
@@ -28,6 +28,81 @@ inline std::string RandomBytes(size_t n, unsigned seed = 7) {
     for (char& c : s)
         c = char((seed = seed * 1103515245u + 12345u) >> 16);
     return s;
+}
+
+// An archive written byte by byte, for names as other tools store them: stored items whose names,
+// flags and extra fields are taken as they are.
+struct TRawItem {
+    TRawItem(std::string n, uint16_t f = 0, std::string x = {}, std::string d = "x")
+        : name(std::move(n)), flags(f), extra(std::move(x)), data(std::move(d)) {}
+    std::string name; // the stored bytes
+    uint16_t flags;
+    std::string extra;
+    std::string data;
+};
+inline std::string RawZip(const std::vector<TRawItem>& items) {
+    std::string out, dir;
+    for (const TRawItem& it : items) {
+        std::string common; // the fields local and central headers share, from "version needed"
+        AbPutU16(common, 10);
+        AbPutU16(common, it.flags);
+        AbPutU16(common, cmStored);
+        AbPutU16(common, 0);
+        AbPutU16(common, 0x21); // 1980-01-01
+        AbPutU32(common, AbCrc32(0, it.data.data(), it.data.size()));
+        AbPutU32(common, uint32_t(it.data.size()));
+        AbPutU32(common, uint32_t(it.data.size()));
+        AbPutU16(common, uint16_t(it.name.size()));
+        AbPutU16(common, uint16_t(it.extra.size()));
+        AbPutU32(dir, Ab_ZipCentralDirectorySignature);
+        AbPutU16(dir, 20);
+        dir += common;
+        AbPutU16(dir, 0); // comment
+        AbPutU16(dir, 0); // disk
+        AbPutU16(dir, 0); // internal attributes
+        AbPutU32(dir, 0); // external attributes
+        AbPutU32(dir, uint32_t(out.size()));
+        dir += it.name + it.extra;
+        AbPutU32(out, Ab_ZipLocalFileHeaderSignature);
+        out += common + it.name + it.extra + it.data;
+    }
+    const uint32_t dirStart = uint32_t(out.size());
+    out += dir;
+    AbPutU32(out, Ab_ZipEndCentralDirectorySignature);
+    AbPutU32(out, 0);
+    AbPutU16(out, uint16_t(items.size()));
+    AbPutU16(out, uint16_t(items.size()));
+    AbPutU32(out, uint32_t(dir.size()));
+    AbPutU32(out, dirStart);
+    AbPutU16(out, 0);
+    return out;
+}
+
+// The name fields of every local and central header in an archive (in file order).
+struct THeaderName {
+    bool central;
+    uint16_t flags;
+    uint16_t madeBy; // central headers only
+    std::string name;
+};
+inline std::vector<THeaderName> HeaderNames(const std::string& zip) {
+    std::vector<THeaderName> out;
+    const auto* p = reinterpret_cast<const unsigned char*>(zip.data());
+    for (size_t at = 0; at + 46 <= zip.size();) {
+        const uint32_t sig = AbGetU32(p + at);
+        if (sig == Ab_ZipLocalFileHeaderSignature) {
+            size_t n = AbGetU16(p + at + 26), x = AbGetU16(p + at + 28);
+            out.push_back({false, AbGetU16(p + at + 6), 0, zip.substr(at + 30, n)});
+            at += 30 + n + x + AbGetU32(p + at + 18);
+        } else if (sig == Ab_ZipCentralDirectorySignature) {
+            size_t n = AbGetU16(p + at + 28), x = AbGetU16(p + at + 30), c = AbGetU16(p + at + 32);
+            out.push_back({true, AbGetU16(p + at + 8), AbGetU16(p + at + 4), zip.substr(at + 46, n)});
+            at += 46 + n + x + c;
+        } else {
+            break;
+        }
+    }
+    return out;
 }
 
 // C:\DOCS.ZIP holding docs/a.txt (text) and docs/sub/b.bin (random), both encrypted with "s3cret";
@@ -60,8 +135,8 @@ struct TFailures {
     };
     std::vector<TOne> list;
     void Attach(TAbArchiveSettings& s) {
-        s.OnProcessItemFailure = [this](TObject*, TAbArchiveItem* item, TAbProcessType type, TAbErrorClass ec,
-                                        int code) {
+        s.OnProcessItemFailure = [this](TAbObject*, TAbArchiveItem* item, TAbProcessType type,
+                                        TAbErrorClass ec, int code) {
             auto* zi = dynamic_cast<TAbZipItem*>(item);
             list.push_back({zi ? zi->FileName : std::string(), type, ec, code});
         };

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TAbArchiveSettings settings;
     settings.Password = "pw";
     settings.PasswordRetries = 2;
-    settings.OnNeedPassword = [](TObject*, std::string& pw) { pw = "pw2"; };
+    settings.OnNeedPassword = [](TAbObject*, std::string& pw) { pw = "pw2"; };
     try {
         TAbZipArchive archive(
             std::make_unique<TAbMemoryStream>(std::string(reinterpret_cast<const char*>(data), size)),

@@ -30,14 +30,14 @@ int RunUnfurlo(const std::string& selfHostPath, std::string destination, const s
     settings.Password = password;
     int failures = 0, extracted = 0;
     std::string failureText, currentItem;
-    settings.OnProcessItemFailure = [&](TObject*, TAbArchiveItem* item, TAbProcessType, TAbErrorClass ec,
+    settings.OnProcessItemFailure = [&](TAbObject*, TAbArchiveItem* item, TAbProcessType, TAbErrorClass ec,
                                         int code) {
         ++failures;
         auto* zi = dynamic_cast<TAbZipItem*>(item);
         failureText += "\n" + (zi ? zi->FileName : std::string("?")) + ": " +
                        (ec == ecAbbrevia ? AbStrRes(code) : Plat::WinErrorMessage(Plat::WinError(code)));
     };
-    settings.OnNeedPassword = [&](TObject*, std::string& newPassword) {
+    settings.OnNeedPassword = [&](TAbObject*, std::string& newPassword) {
         // Giving up ends the extraction as a cancel; the engine removes the item's partial file.
         if (!ui.AskPassword(currentItem, newPassword)) throw EAbUserAbort();
     };

@@ -73,7 +73,7 @@ const char* ProcessName(TAbProcessType t) {
 struct TReporter {
     int failures = 0;
     void Attach(TAbZipKit& kit) {
-        kit.OnProcessItemFailure = [this](TObject*, TAbArchiveItem* item, TAbProcessType type,
+        kit.OnProcessItemFailure = [this](TAbObject*, TAbArchiveItem* item, TAbProcessType type,
                                           TAbErrorClass ec, int code) {
             ++failures;
             auto* zi = dynamic_cast<TAbZipItem*>(item);
