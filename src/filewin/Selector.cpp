@@ -45,7 +45,9 @@ std::string SelectorStartFolder(const TFileListModel& list, std::string dir) {
     return {};
 }
 
-TLocationParts SplitLocation(const std::string& text) {
+TLocationParts SplitLocation(const std::string& typed) {
+    // "/" separates as "\" does: the mask taken never holds a folder of its own.
+    const std::string text = Plat::NormalizeSeparators(typed);
     if (!HasWildcards(text)) return {text, {}};
     const size_t cut = text.find_last_of("\\:");
     if (cut == std::string::npos) return {{}, text};

@@ -276,7 +276,8 @@ TEST_F(SelectorLockTest, NoWayIntoABarredDrive) {
                              "C:\\TOD",
                              "C:\\TOD\\SECRET",
                              "C:\\MEDIA\\USB\\SECRET",
-                             "C:\\WORK\\..\\TOD\\SECRET\\*.*"};
+                             "C:\\WORK\\..\\TOD\\SECRET\\*.*",
+                             "C:\\WORK\\../TOD/*.*"};
     TDialogScript script;
     script.Expect("Pick", [&](QDialog& d) {
         TDirSelectorDialog& s = DirDialog(d);
@@ -333,6 +334,12 @@ TEST_F(SelectorLockTest, FileSelectorStartsOnAnAllowedDriveAndRefusesBarredNames
         TTreeFileList& l = *s.TreeFileList1;
         // Started on a barred drive: the first allowed one from C: on.
         EXPECT_EQ(l.Directory(), "C:\\");
+        // A mask may not carry a folder past the checks either.
+        ExpectAlert(script, "Invalid Location", InvalidLocationText("C:\\WORK\\..\\TOD"));
+        s.LocationBox->setFocus();
+        s.LocationBox->setText("C:\\WORK\\../TOD/*.*");
+        s.OkButton->click();
+        EXPECT_EQ(l.FileMask(), "*.*");
         for (const char* name : {"D:\\SECRET\\x.txt", "C:\\TOD\\x.txt", "..\\TOD\\SECRET\\x.txt"}) {
             SCOPED_TRACE(name);
             ASSERT_EQ(l.SetDirAndMask("", "C:\\WORK"), 0u);
