@@ -593,9 +593,7 @@ void TChildForm::RenameBtnClick() {
     if (!PolicyAllows(&TAccessPolicy::AllowRename)) return;
     TTreeFileList& l = *TreeFileList1;
     if (l.ItemIndex() < 0) return;
-    if (l.IsZipFile()) {
-        return FileWindowServices().RenameInArchive(*this);
-    }
+    if (l.IsZipFile()) return FileWindowServices().RenameInArchive(*this);
     std::vector<TItemInfo> items;
     TItemInfo info;
     for (int cursor = 0; l.NextSelected(cursor, info);)
@@ -605,13 +603,13 @@ void TChildForm::RenameBtnClick() {
     for (const TItemInfo& item : items) {
         std::string name = item.Name;
         if (!AskNewName(name) || name == item.Name) continue;
-        try {
-            // A new name is one name in the same folder; separators and wildcards are no names.
-            if (name.empty() || Plat::HasIllegalNameChars(name)) throw EInOutError(Plat::kErrInvalidName);
-            CheckIO(Plat::MoveFile(item.Path, Plat::WinJoin(Plat::WinParent(item.Path), name)), item.Path);
-        } catch (...) {
-            ShowErrorReport(std::current_exception());
+        // A new name is one name in the same folder; separators and wildcards are no names.
+        if (name.empty() || Plat::HasIllegalNameChars(name)) {
+            ShowErrorReport(EInOutError(Plat::kErrInvalidName));
+            continue;
         }
+        FileWindowServices().RunFileOperation(foRename, {item.Path},
+                                              Plat::WinJoin(Plat::WinParent(item.Path), name), false);
     }
 }
 

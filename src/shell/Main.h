@@ -170,6 +170,10 @@ private:
     void BuildFileMenu();
     void BuildOptionsMenu();
     void BuildViewMenu();
+    // The file operation services' parts.
+    void AfterFileOperation(TChildForm* window);
+    bool ConfirmWipeAndDelete(size_t count);
+    bool OnBarredDrive(const std::vector<std::string>& from, const std::string& to);
     void ChoosePartialDetails(TChildForm& window);
     void SetColumns(TChildForm& window, uint32_t bits);
     // Presses a button of the active file window, as the routed menu entries do.

@@ -2,19 +2,6 @@
 // user so (ServiceMissing) and do nothing else.
 #include "Main.h"
 
-void TMainForm::CopyOrMoveSelection(TTreeFileList&, const std::string&, bool move) {
-    ServiceMissing(move ? "Move" : "Copy");
-}
-
-void TMainForm::DeleteSelection(TTreeFileList&, bool) {
-    ServiceMissing("Delete");
-}
-
-void TMainForm::RunFileOperation(TFileOperation op, const std::vector<std::string>&, const std::string&,
-                                 bool) {
-    ServiceMissing(FileOperationName(op));
-}
-
 // ---------------------------------------------------------------- not built yet
 
 void TMainForm::OpenEditor(const std::string&) {

@@ -5,6 +5,7 @@
 #include "Balloon.h"
 #include "CreateDir.h"
 #include "DialogScript.h"
+#include "Files.h"
 #include "Help.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
@@ -642,7 +643,14 @@ TEST_F(ChildFormTest, CopyAsksForTheDirectoryAndHandsTheSelectionOver) {
                         "Enter a directory to move the selected files to|C:\\DATA", "move C:\\DATA\\DOCS"}));
 }
 
+// Each rename is one system file operation (4) from the full name to the full new name.
 TEST_F(ChildFormTest, RenameRenamesEachSelectedEntryAndNoExtraReadFollows) {
+    std::vector<std::string> requests;
+    services.OnRunFileOperation = [&](TFileOperation op, const std::vector<std::string>& from,
+                                      const std::string& to, bool) {
+        requests.push_back(std::to_string(op) + " " + from.at(0) + " -> " + to);
+        EXPECT_EQ(Plat::MoveFile(from.at(0), to), Plat::kErrSuccess);
+    };
     Select({"a.txt", "b.txt"});
     TDialogScript script;
     script.Expect("Rename", [](QDialog& d) {
@@ -653,6 +661,7 @@ TEST_F(ChildFormTest, RenameRenamesEachSelectedEntryAndNoExtraReadFollows) {
     script.Expect("Rename", [](QDialog& d) { d.reject(); }); // b.txt passed over
     w->RenameBtnClick();
     script.Done();
+    EXPECT_EQ(requests, std::vector<std::string>{"4 C:\\DATA\\a.txt -> C:\\DATA\\first.txt"});
     EXPECT_TRUE(ws.Exists("C:\\DATA\\first.txt"));
     EXPECT_FALSE(ws.Exists("C:\\DATA\\a.txt"));
     EXPECT_TRUE(ws.Exists("C:\\DATA\\b.txt"));
