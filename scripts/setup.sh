@@ -12,7 +12,7 @@ PACKAGES=(
   # QMediaPlayer crashes in its constructor without these
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # display, screenshots and checks
-  xvfb xauth x11-utils imagemagick attr inotify-tools
+  xvfb xauth x11-utils imagemagick attr inotify-tools poppler-utils
   # peers the interoperability tests and benchmarks run against
   zip unzip 7zip p7zip-full libarchive-tools lhasa python3 openssl trash-cli
 )

@@ -6,9 +6,11 @@
 #include "ErrorReport.h"
 #include "Guard.h"
 #include "HostPath.h"
+#include "InOutError.h"
 #include "MessageDialogs.h"
 #include "Password.h"
 #include "QXSpeedButton.h"
+#include "ShellMenu.h"
 #include "WinPath.h"
 #include "WindowDirectory.h"
 
@@ -242,7 +244,13 @@ void TMainForm::BuildDriveMenus() {
         const int type = Plat::GetDriveType(drive + "\\");
         QString caption = QString::fromStdString(drive);
         if (type == Plat::dtRemovable) {
-            FormatMenu->addAction(caption, this, [] { ServiceMissing("Format Disk"); });
+            // The system's own disk tool formats, when there is one; this program never does.
+            FormatMenu->addAction(caption, this, [this, drive] {
+                GuardHandler([&] {
+                    if (Policy.AllowFormat)
+                        CheckIO(Plat::InvokeShellCommand(drive + "\\", "format", this), drive);
+                });
+            });
         } else if (type >= Plat::dtFixed && type <= Plat::dtRamDisk) {
             Plat::TVolumeInfo info;
             if (Plat::GetVolumeInformation(c, info) == Plat::kErrSuccess && !info.label.empty())
@@ -251,7 +259,9 @@ void TMainForm::BuildDriveMenus() {
         } else {
             continue;
         }
-        DriveInfoMenu->addAction(caption, this, [] { ServiceMissing("Drive Information"); });
+        DriveInfoMenu->addAction(caption, this, [this, drive] {
+            GuardHandler([&] { TempTree->ShellMenu(drive + "\\", 0, 0, "P&ROPERTIES"); });
+        });
     }
 }
 

@@ -134,6 +134,10 @@ public:
     // The File menu as it drops down: the menu rule, and the routed entries enabled by the active
     // file window (all enabled again when it closes, so their shortcuts keep working).
     void FileMenuPopup();
+    // "View Recyc&le Bin": the Trash's files in a file window.
+    void ViewRecycleBin();
+    // "&Print Directory...": the print dialog, then the active file window's list printed.
+    void PrintDirectory();
     // The View menu as it drops down: enabled with a child window, the checks follow the active list.
     void ViewMenuPopup();
 

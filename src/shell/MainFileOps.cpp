@@ -8,6 +8,7 @@
 #include "MessageDialogs.h"
 #include "Modal.h"
 #include "ShellFileOp.h"
+#include "Trash.h"
 #include "WinPath.h"
 
 namespace {
@@ -143,4 +144,23 @@ void TMainForm::RunFileOperation(TFileOperation op, const std::vector<std::strin
     // The operation shows its own failures as it meets them; only one it did not show is told here.
     if (result.error != Plat::kErrSuccess && result.error != Plat::kFoErrCancelled && !ui.FailureShown())
         ShowError(result.message);
+}
+
+// "View Recyc&le Bin": the Trash in a file window of our own (the desktop's file manager knows
+// nothing of the lock-down), with the barred drives as for any window.
+void TMainForm::ViewRecycleBin() {
+    const std::string host = Plat::HomeTrashDir() + "/files";
+    const std::string win = Plat::ToWinPath(host);
+    if (win.empty()) {
+        ShowAlert("Recycle Bin", "The Recycle Bin (" + host + ") lies outside the drives of this computer.");
+        return;
+    }
+    TFileWindowPlan plan;
+    plan.Directory = win;
+    plan.Details = TempTree->FileDetails();
+    for (int c = 0; c < 5; ++c)
+        plan.Widths[static_cast<size_t>(c)] = TempTree->FileColumnWidth(c);
+    if (!OpenFileWindow(plan))
+        ShowAlert("Recycle Bin",
+                  "You do not have access to drive " + std::string(1, Plat::DriveLetterOf(win)) + ":");
 }

@@ -159,7 +159,8 @@ void TMainForm::BuildFileMenu() {
     });
     FileMenu->addSeparator();
     routed(QStringLiteral("Ma&ke Directory..."), QKeySequence(Qt::CTRL | Qt::Key_M), &TChildForm::mkDirBtn);
-    missing(QStringLiteral("&Print Directory..."), "Print Directory");
+    FileMenu->addAction(QStringLiteral("&Print Directory..."), this,
+                        [this] { GuardHandler([&] { PrintDirectory(); }); });
     FileMenu->addSeparator();
     missing(QStringLiteral("S&earch..."), "Search");
     missing(QStringLiteral("Ass&ociate..."), "Associate");
@@ -201,7 +202,7 @@ void TMainForm::BuildOptionsMenu() {
                                                [this] { Settings.MinimizeOnRun = !Settings.MinimizeOnRun; });
     MinimizeOnRunItem->setCheckable(true);
     OptionsMenu->addAction(QStringLiteral("View Recyc&le Bin"), this,
-                           [] { ServiceMissing("View Recycle Bin"); });
+                           [this] { GuardHandler([&] { ViewRecycleBin(); }); });
     OptionsMenu->addSeparator();
     OptionsMenu->addAction(QStringLiteral("Set &Preferences..."), this,
                            [this] { GuardHandler([&] { SetPreferencesClick(); }); });
