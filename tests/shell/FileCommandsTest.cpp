@@ -204,7 +204,7 @@ TEST_F(FileCommandsTest, WipingOverwritesTheFileBeforeItIsDeletedAndOnlyAfterThe
     ws.MakeFile("C:\\SRC\\SECRET.TXT", std::string(3000, 's'));
     const std::string keep = ws.Root() + "/secret-blocks";
     ASSERT_EQ(link(ws.Host("C:\\SRC\\SECRET.TXT").c_str(), keep.c_str()), 0);
-    src->TreeFileList1->ReloadList();
+    ASSERT_TRUE(Listed(src, "SECRET.TXT")); // the window's watcher has read the new file
     form->Settings.WipeFiles = true;
     form->Settings.WipeNum = 3;
     auto blocks = [&] {
@@ -215,7 +215,7 @@ TEST_F(FileCommandsTest, WipingOverwritesTheFileBeforeItIsDeletedAndOnlyAfterThe
     Select(src, {"SECRET.TXT"});
     TDialogScript no;
     no.Expect("Confirm File Delete", [](QDialog& d) { TDialogScript::Click(d, "No"); });
-    Key(Qt::Key_Delete, Qt::ControlModifier);
+    src->DelBtn->click();
     no.Done();
     EXPECT_TRUE(blocks() == std::string(3000, 's')) << "declined: nothing is wiped";
 
@@ -227,7 +227,8 @@ TEST_F(FileCommandsTest, WipingOverwritesTheFileBeforeItIsDeletedAndOnlyAfterThe
         EXPECT_TRUE(q->toolTip().contains("copy-on-write")) << q->toolTip().toStdString();
         TDialogScript::Click(d, "Yes");
     });
-    Key(Qt::Key_Delete, Qt::ControlModifier);
+    Select(src, {"SECRET.TXT"});
+    src->DelBtn->click();
     yes.Done();
     EXPECT_FALSE(ws.Exists("C:\\SRC\\SECRET.TXT"));
     EXPECT_TRUE(blocks() == std::string(3000, '0')) << blocks().substr(0, 40);
