@@ -229,8 +229,6 @@ void TAbZipArchive::WriteTarget(TAbZipItem& item, const std::string& target, boo
             TAbFileStream out(temp, Plat::faccWrite, Plat::fshNone, Plat::fcCreateAlways);
             TAbUnzipHelper(*this, item, out).Execute();
             out.SetDosTime(item.DosDateTime());
-            // The old file is given up only for one that is on the disk.
-            if (replacing && (err = out.File().Flush())) throw EAbInOutError(err, temp);
         }
         if (replacing && !Plat::IsSymbolicLink(target)) Plat::CopyFileMode(target, temp);
         if ((err = Plat::ReplaceFile(temp, target))) throw EAbFCreateError(err, target);
