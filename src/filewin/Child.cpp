@@ -13,6 +13,7 @@
 #include "HostPath.h"
 #include "InOutError.h"
 #include "MessageDialogs.h"
+#include "PathAccess.h"
 #include "QXSpeedButton.h"
 #include "Registry.h"
 #include "Rename.h"
@@ -44,6 +45,11 @@ char RuleKind(const TFileListModel& list, int i) {
 
 int RuleIcon(const TFileListModel& list, int i) {
     return list.IsZipFile() ? list.ZipEntryIcon(i) : list.EntryIcon(i);
+}
+
+// "X:\\" of a path's drive letter (a drive entry's text "c: [label]" included).
+std::string DriveRootOf(const std::string& path) {
+    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path.at(0))))) + ":\\";
 }
 
 std::string WithSlash(std::string s) {
@@ -109,9 +115,7 @@ TDropTarget ChildDropTarget(const TFileListModel& target, int index, bool sameLi
     target.GetItemInfo(index, info);
     switch (kind) {
     case 'B':
-        return {std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(info.Path.at(0))))) +
-                    ":\\",
-                false};
+        return {DriveRootOf(info.Path), false};
     case 'C':
         return {dir.substr(0, 3), false};
     case 'D':
@@ -153,6 +157,10 @@ TChildForm::TChildForm(QWidget* parent) : QWidget(parent) {
     TreeFileList1->TreeLookAhead = 1;
     setAcceptDrops(true);
     TreeFileList1->SetHeader(Header1);
+    // The keyboard starts in the list, where a typed letter jumps to a file; the mask box takes it
+    // only when the user goes there.
+    setFocusProxy(TreeFileList1);
+    TreeFileList1->setFocus();
     UpdateButtons();
     FileWindowServices().PreviewFile(*this, ""); // an empty pane, furnished by the preview service
 }
@@ -337,6 +345,7 @@ void TChildForm::BuildControls() {
     connect(Header, &QHeaderView::sectionResized, this,
             [this](int s, int o, int n) { GuardHandler([&] { HeaderSized(s, o, n); }); });
     TreeFileList1->OnChange = [this](TFileListModel&) { GuardHandler([&] { TreeFileList1Change(); }); };
+    TreeFileList1->OnShellOpen = [this](const std::string&) { ShellOpen(); };
     for (TQXSpeedButton* b : {DelBtn, EditBtn, RenameBtn, MoveBtn, copyBtn, ZipBtn, InfoBtn, unZipBtn})
         WireButtonDrops(b);
     TreeFileList1->viewport()->installEventFilter(this);
@@ -436,17 +445,36 @@ void TChildForm::TreeFileList1MouseUp(Qt::MouseButton button, QPoint at) {
         UpdateStatus();
         return;
     }
-    if (!FileWindowHost().Policy.AllowPopup) return;
-    const int i = TreeFileList1->ItemAt(at);
+    TTreeFileList& l = *TreeFileList1;
+    // The entries of an archive are no files on the disk: a shell menu would act on whatever file of
+    // that name lies in the current folder.
+    if (!FileWindowHost().Policy.AllowPopup || l.IsZipFile()) return;
+    const int i = l.ItemAt(at);
     if (i < 0) return;
     TItemInfo info;
-    TreeFileList1->GetItemInfo(i, info);
-    std::string path =
-        info.Kind == 'B'
-            ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(info.Path.at(0))))) +
-                  ":\\"
-            : info.Path;
-    TreeFileList1->ShellMenu(path, at.x(), at.y(), "");
+    l.GetItemInfo(i, info);
+    // The menu is that of the folder an entry stands for: a drive's root, this drive's root ("\"),
+    // the parent (".."); the entry's kind limits what the menu offers there.
+    const std::string& dir = l.Directory();
+    std::string path = info.Kind == 'B'   ? DriveRootOf(info.Path)
+                       : info.Kind == 'C' ? DriveRootOf(dir)
+                       : info.Kind == 'D' ? Plat::WinParent(dir)
+                                          : info.Path;
+    menuEntry_ = i;
+    struct TDone {
+        int& entry;
+        ~TDone() { entry = -1; }
+    } done{menuEntry_};
+    l.ShellMenu(path, at.x(), at.y(), "", info.Kind);
+}
+
+void TChildForm::ShellOpen() {
+    // Open of the context menu opens the entry as a double click does: a folder or drive in this
+    // window, a file through the program's launch path.
+    TTreeFileList& l = *TreeFileList1;
+    if (menuEntry_ < 0 || menuEntry_ >= l.Count()) return;
+    l.MakeCurrent(menuEntry_);
+    TreeFileList1DblClick();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -537,8 +565,13 @@ void TChildForm::SelectAllBtnClick() {
 }
 
 void TChildForm::FileeditMaskBoxExit() {
-    const std::string mask = FileMaskBox->currentText().trimmed().toStdString();
-    if (!mask.empty()) TreeFileList1->SetFileMask(mask);
+    // An empty box is every file: the box and the list never disagree about the mask.
+    std::string mask = FileMaskBox->currentText().trimmed().toStdString();
+    if (mask.empty()) {
+        mask = "*.*";
+        FileMaskBox->setEditText(QString::fromStdString(mask));
+    }
+    TreeFileList1->SetFileMask(mask);
     UpdateButtons();
 }
 
@@ -564,6 +597,7 @@ void TChildForm::copyBtnClick() {
     TFileWindowServices& services = FileWindowServices();
     std::string dir;
     if (!services.RunDirectorySelector("Enter a directory to copy the selected files to", dir)) return;
+    CheckDriveAllowed(dir, l);
     if (l.IsZipFile())
         services.ExtractSelection(*this, l, dir, false);
     else
@@ -577,6 +611,7 @@ void TChildForm::MoveBtnClick() {
     TFileWindowServices& services = FileWindowServices();
     std::string dir = l.Directory();
     if (!services.RunDirectorySelector("Enter a directory to move the selected files to", dir)) return;
+    CheckDriveAllowed(dir, l);
     if (l.IsZipFile())
         services.ExtractSelection(*this, l, dir, true);
     else
@@ -603,13 +638,17 @@ void TChildForm::RenameBtnClick() {
     for (const TItemInfo& item : items) {
         std::string name = item.Name;
         if (!AskNewName(name) || name == item.Name) continue;
-        // A new name is one name in the same folder; separators and wildcards are no names.
-        if (name.empty() || Plat::HasIllegalNameChars(name)) {
-            ShowErrorReport(EInOutError(Plat::kErrInvalidName));
+        // A new name is one name in the same folder, taken as typed or refused: separators,
+        // wildcards, "..", and names too long for the disk are no names.
+        const std::string target = Plat::WinJoin(Plat::WinParent(item.Path), name);
+        try {
+            CheckIO(Plat::NewNameError(name), name);
+            CheckDriveAllowed(target, l);
+        } catch (...) {
+            ShowErrorReport(std::current_exception());
             continue;
         }
-        FileWindowServices().RunFileOperation(foRename, {item.Path},
-                                              Plat::WinJoin(Plat::WinParent(item.Path), name), false);
+        FileWindowServices().RunFileOperation(foRename, {item.Path}, target, false);
     }
 }
 
@@ -619,6 +658,8 @@ void TChildForm::mkDirBtnClick() {
     std::string path = dir;
     if (!AskNewDirectory(path)) return;
     if (path.find(":\\") == std::string::npos) path = JoinPath(dir, path);
+    // Nothing on a barred drive is looked at, so its errors cannot tell what is there.
+    CheckDriveAllowed(path, *TreeFileList1);
     Plat::WinError err = Plat::kErrSuccess;
     ForceDirs(path, err);
     CheckIO(err, path);
@@ -643,10 +684,7 @@ void TChildForm::InfoBtnClick() {
     TItemInfo info;
     l.GetItemInfo(idx, info);
     if (info.Kind == 'B') {
-        std::string root =
-            std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(info.Path.at(0))))) +
-            ":\\";
-        l.ShellMenu(root, 0, 0, "P&ROPERTIES");
+        l.ShellMenu(DriveRootOf(info.Path), 0, 0, "P&ROPERTIES", 'B');
         return;
     }
     for (int cursor = 0; l.NextSelected(cursor, info);)

@@ -161,6 +161,7 @@ private:
                          const char* hint);
     void WireButtonDrops(TQXSpeedButton* button);
     void Navigated();
+    void ShellOpen();
     void Reread();
     std::string CurrentKindPath(char& kind) const;
     // Drag from the list.
@@ -184,6 +185,7 @@ private:
     QWidget* highlight_ = nullptr;
     int highlightIndex_ = -1;
     QRubberBand* splitLine_ = nullptr;
+    int menuEntry_ = -1; // the entry whose context menu is open
     bool splitDrag_ = false;
 };
 

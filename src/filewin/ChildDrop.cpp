@@ -20,6 +20,7 @@
 #include "HostPath.h"
 #include "InOutError.h"
 #include "MessageDialogs.h"
+#include "PathAccess.h"
 #include "QXSpeedButton.h"
 
 #include <QApplication>
@@ -349,6 +350,8 @@ void TChildForm::FilesDropped(const std::vector<std::string>& paths, QPoint glob
         try {
             if (path.empty())
                 throw EInOutError(Plat::kErrPathNotFound, "a dropped file lies outside every drive");
+            // A dropped file is held to what this window's own list would offer.
+            CheckDroppedFile(path, *TreeFileList1);
             if (on == InfoBtn) {
                 TreeFileList1->ShellMenu(path, 0, 0, "P&ROPERTIES");
             } else if (on == ZipBtn) {
@@ -373,6 +376,7 @@ void TChildForm::FilesDropped(const std::vector<std::string>& paths, QPoint glob
     } else if (!copies.empty()) {
         std::string dir;
         if (!services.RunDirectorySelector("Enter a directory to copy the selected files to", dir)) return;
+        CheckDriveAllowed(dir, *TreeFileList1);
         services.RunFileOperation(foCopy, copies, dir, false);
     }
 }

@@ -1,4 +1,4 @@
-// The shared file routines.
+// The shared file routines (the path routines are in FilePaths.cpp).
 #include "FileOps.h"
 
 #include "Drives.h"
@@ -16,60 +16,6 @@
 #include <charconv>
 #include <chrono>
 #include <thread>
-
-namespace {
-
-// The path part: everything up to and including the last "\" (or the drive's ":"), as the
-// system's path routines cut it.
-std::string PathPart(const std::string& path) {
-    const size_t cut = path.find_last_of("\\:");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-} // namespace
-
-void ForceDirs(std::string path, Plat::WinError& error) {
-    if (!path.empty() && path.back() == '\\') path.pop_back();
-    if (error != Plat::kErrSuccess || path.size() <= 2 || DirExists(path)) return;
-    ForceDirs(PathPart(path), error);
-    if (error != Plat::kErrSuccess) return;
-    error = Plat::CreateDirectory(path);
-    if (error != Plat::kErrSuccess && DirExists(path)) error = Plat::kErrSuccess;
-}
-
-bool DirExists(std::string path) {
-    if (HasWildcards(path)) path = PathPart(path);
-    if (path.empty()) return false;
-    if (path.size() <= 3) return DriveExists(path[0]);
-    if (path.back() == '\\') path.pop_back();
-    Plat::TFindHandle find;
-    Plat::TFindData data;
-    return find.First(path, data) == Plat::kErrSuccess && (data.attr & Plat::faDirectory);
-}
-
-bool DriveExists(char letter) {
-    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    if (up < 'A' || up > 'Z') return false;
-    return Plat::GetDriveType(std::string(1, up) + ":\\") != Plat::dtUnknown;
-}
-
-bool PathExists(const std::string& pattern) {
-    Plat::TFindHandle find;
-    Plat::TFindData data;
-    return find.First(pattern, data) == Plat::kErrSuccess;
-}
-
-std::string JoinPath(const std::string& directory, const std::string& name) {
-    if (directory.empty()) return name;
-    if (directory.back() == '\\') return directory + name;
-    return directory + "\\" + name;
-}
-
-std::string ParentPath(const std::string& path) {
-    std::string part = PathPart(path);
-    if (part.size() >= 4 && part.back() == '\\') part.pop_back();
-    return part;
-}
 
 Plat::WinError SetFileDate(const std::string& path, uint32_t dosTime) {
     uint32_t attr = 0;
@@ -170,10 +116,6 @@ int StrToIntLoose(const std::string& text) {
     const auto [end, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || end != last || first == last) return 0;
     return value;
-}
-
-bool HasWildcards(const std::string& text) {
-    return text.find_first_of("*?") != std::string::npos;
 }
 
 bool CtrlDown() {

@@ -40,8 +40,8 @@ TRenameOneDialog::TRenameOneDialog(QWidget* parent) : QDialog(parent) {
     FName1->setFocusPolicy(Qt::ClickFocus);
     Prompt1->setBuddy(FName1);
     Prompt2 = new QLabel(QStringLiteral("&To:"), this);
+    // The new name is not cut to fit: a name too long is refused with a message when it is used.
     FName2 = new QLineEdit(this);
-    FName2->setMaxLength(kMaxName);
     Prompt2->setBuddy(FName2);
     for (QLineEdit* e : {FName1, FName2})
         e->setMinimumWidth(320);

@@ -289,13 +289,19 @@ QHeaderView* MakeListHeader(QWidget* parent, const char* name, const QStringList
 
 // ---------------------------------------------------------------- shell context menu
 
-std::vector<Plat::TShellMenuItem> TTreeFileList::ShellMenuOffered(const std::string& path) const {
+std::vector<Plat::TShellMenuItem> TTreeFileList::ShellMenuOffered(const std::string& path, char kind) const {
     std::vector<Plat::TShellMenuItem> items = Plat::ShellMenuItems(path);
+    std::erase_if(items, [kind](const Plat::TShellMenuItem& it) {
+        const std::string& c = it.command;
+        if (kind == 'C' || kind == 'D') return !c.empty() && c != "open" && c != "properties";
+        if (kind == 'B') return c == "cut" || c == "copy" || c == "delete" || c == "rename";
+        return false;
+    });
     // Explore and Find are never offered; the commands the policy can take away follow the menu
     // rights, so the context menu cannot run what the buttons and menus no longer offer.
     static const std::pair<const char*, size_t> kGuarded[] = {
-        {"&OPEN", 0},   {"P&ROPERTIES", 1}, {"&DELETE", 2},
-        {"RENA&ME", 4}, {"&FORMAT...", 5},  {"COP&Y DISK...", 6},
+        {"&OPEN", 0},      {"P&ROPERTIES", 1},   {"&DELETE", 2}, {"RENA&ME", 4},
+        {"&FORMAT...", 5}, {"COP&Y DISK...", 6}, {"CU&T", 7},    {"&COPY", 8},
     };
     std::erase_if(items, [&](const Plat::TShellMenuItem& it) {
         const std::string up = Plat::UpperCase(it.caption);
@@ -313,8 +319,8 @@ std::vector<Plat::TShellMenuItem> TTreeFileList::ShellMenuOffered(const std::str
     return tidy;
 }
 
-bool TTreeFileList::ShellMenu(const std::string& path, int x, int y, const std::string& verb) {
-    std::vector<Plat::TShellMenuItem> items = ShellMenuOffered(path);
+bool TTreeFileList::ShellMenu(const std::string& path, int x, int y, const std::string& verb, char kind) {
+    std::vector<Plat::TShellMenuItem> items = ShellMenuOffered(path, kind);
     const Plat::TShellMenuItem* chosen = nullptr;
     if (!verb.empty()) {
         std::string want = Plat::UpperCase(verb);
@@ -337,6 +343,10 @@ bool TTreeFileList::ShellMenu(const std::string& path, int x, int y, const std::
         for (const Plat::TShellMenuItem& it : items)
             if (it.command == picked->data().toString().toStdString()) chosen = &it;
         if (!chosen) return false;
+    }
+    if ((chosen->command == "open" || chosen->command == "explore") && OnShellOpen) {
+        OnShellOpen(path);
+        return true;
     }
     CheckIO(Plat::InvokeShellCommand(path, chosen->command, this), path);
     return true;

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <array>
+#include <functional>
 
 class QHeaderView;
 
@@ -30,12 +31,19 @@ public:
     QWidget* Header() const { return header_; }
     void SetHeader(QWidget* header);
 
-    // Shell context menu of one path: shown at the list point (x, y), or, when `verb` names an item
-    // (its caption, compared upper-case, "P&ROPERTIES"), that item is chosen without showing.
-    // True when a command was chosen and carried out.
-    bool ShellMenu(const std::string& path, int x, int y, const std::string& verb);
-    // The items that menu offers for a path, after the menu rights.
-    std::vector<Plat::TShellMenuItem> ShellMenuOffered(const std::string& path) const;
+    // Shell context menu of one path, the path of an entry of `kind`: shown at the list point (x, y),
+    // or, when `verb` names an item (its caption, compared upper-case, "P&ROPERTIES"), that item is
+    // chosen without showing. True when a command was chosen and carried out.
+    bool ShellMenu(const std::string& path, int x, int y, const std::string& verb, char kind = 'F');
+    // The items that menu offers, after the menu rights and the kind of entry: a directory or file
+    // (E, F) everything the rights leave; a drive (B) what the shell offers for a drive, nothing that
+    // cuts, copies, deletes or renames it; the root and parent entries (C, D), which stand for folders
+    // the user did not pick, only Open and Properties.
+    std::vector<Plat::TShellMenuItem> ShellMenuOffered(const std::string& path, char kind = 'F') const;
+    // "&Open" of the menu: the owner opens the path in the program's own windows (a folder in a file
+    // window, a file through the program's launcher). Without one, the shell's open handlers have
+    // it (ShellMenu.h), which never hand it to the desktop.
+    std::function<void(const std::string& path)> OnShellOpen;
 
     // Row geometry.
     int ItemHeight() const { return itemHeight_; }

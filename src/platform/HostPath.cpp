@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <filesystem>
 #include <list>
-#include <unordered_map>
-#include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace Plat {
 
@@ -39,6 +39,7 @@ struct TFolderNames {
     std::string dir;
     timespec mtime{};
     std::unordered_map<std::string, std::string> byUpper; // upper-cased name -> name on the disk
+    std::set<std::string> twins;                          // upper-cased names held more than once
 };
 constexpr size_t kFolderCacheSize = 4;
 std::mutex gNamesMutex;
@@ -46,35 +47,45 @@ std::list<TFolderNames> gNames; // most recently used first
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+// The kept names of host folder `dir`, read anew when it changed, made the most recently used; null
+// when it cannot be read. Called with gNamesMutex held. `known` is the folder's status when the
+// caller has just read it.
+TFolderNames* FolderNames(const std::string& dir, const struct stat* known) {
+    struct stat st {};
+    if (known)
+        st = *known;
+    else if (stat(dir.c_str(), &st) != 0)
+        return nullptr;
+    auto it = std::find_if(gNames.begin(), gNames.end(), [&](const TFolderNames& f) { return f.dir == dir; });
+    if (it == gNames.end() || !SameTime(it->mtime, st.st_mtim)) {
+        TFolderNames fresh;
+        fresh.dir = dir;
+        fresh.mtime = st.st_mtim;
+        DIR* d = opendir(dir.c_str());
+        if (!d) return nullptr;
+        while (dirent* e = readdir(d)) {
+            std::string_view n(e->d_name);
+            if (n == "." || n == "..") continue;
+            std::string upper = UpperCase(n);
+            if (!fresh.byUpper.emplace(upper, std::string(n)).second) fresh.twins.insert(std::move(upper));
+        }
+        closedir(d);
+        if (it != gNames.end()) gNames.erase(it);
+        gNames.push_front(std::move(fresh));
+        if (gNames.size() > kFolderCacheSize) gNames.pop_back();
+    } else if (it != gNames.begin()) {
+        gNames.splice(gNames.begin(), gNames, it);
+    }
+    return &gNames.front();
+}
+
 // The entry of directory `dir` whose name equals `name` without case, or empty. `known` is the
 // folder's status when the caller has just read it.
 std::string FindNoCase(const std::string& dir, const std::string& name, const struct stat* known = nullptr) {
     const std::string upper = UpperCase(name);
     std::lock_guard lock(gNamesMutex);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        struct stat st {};
-        if (attempt == 0 && known)
-            st = *known;
-        else if (stat(dir.c_str(), &st) != 0)
-            return {};
-        auto it = std::find_if(gNames.begin(), gNames.end(), [&](const TFolderNames& f) { return f.dir == dir; });
-        if (it == gNames.end() || !SameTime(it->mtime, st.st_mtim)) {
-            TFolderNames fresh;
-            fresh.dir = dir;
-            fresh.mtime = st.st_mtim;
-            DIR* d = opendir(dir.c_str());
-            if (!d) return {};
-            while (dirent* e = readdir(d)) {
-                std::string_view n(e->d_name);
-                if (n != "." && n != "..") fresh.byUpper.emplace(UpperCase(n), std::string(n));
-            }
-            closedir(d);
-            if (it != gNames.end()) gNames.erase(it);
-            gNames.push_front(std::move(fresh));
-            if (gNames.size() > kFolderCacheSize) gNames.pop_back();
-        } else if (it != gNames.begin()) {
-            gNames.splice(gNames.begin(), gNames, it);
-        }
+        if (!FolderNames(dir, attempt == 0 ? known : nullptr)) return {};
         TFolderNames& names = gNames.front();
         auto found = names.byUpper.find(upper);
         if (found == names.byUpper.end()) return {};
@@ -206,6 +217,14 @@ TResolved Resolve(std::string_view winPath, bool allowWildcards) {
     return r;
 }
 
+std::set<std::string> CaseTwins(std::string_view winFolder) {
+    const TResolved r = Resolve(winFolder);
+    if (r.error || !r.exists) return {};
+    std::lock_guard lock(gNamesMutex);
+    const TFolderNames* names = FolderNames(r.host, nullptr);
+    return names ? names->twins : std::set<std::string>{};
+}
+
 void NoteNewEntry(const std::string& hostPath) {
     size_t cut = hostPath.find_last_of('/');
     if (cut == std::string::npos) return;
@@ -217,7 +236,8 @@ void NoteNewEntry(const std::string& hostPath) {
         struct stat st {};
         if (stat(dir.c_str(), &st) != 0) return;
         std::string name = hostPath.substr(cut + 1);
-        f.byUpper.emplace(UpperCase(name), name);
+        std::string upper = UpperCase(name);
+        if (!f.byUpper.emplace(upper, name).second && f.byUpper[upper] != name) f.twins.insert(upper);
         f.mtime = st.st_mtim;
     }
 }

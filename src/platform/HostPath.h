@@ -5,6 +5,12 @@
 // component is first taken as written, and when no such host entry exists, the directory is searched
 // for a name equal without case (so names the system upper-cased still find their files). A
 // component that does not exist (yet) is kept as written, so new files get the name they were given.
+// Differs: Linux lets one folder hold names that differ only in case ("notes.txt", "NOTES.TXT",
+// "Notes.txt"), which Windows cannot. The rule for them: an exact-case match always wins, and the
+// case-insensitive lookup is used only when no entry of exactly that name exists (it then takes one
+// of the twins). So a list must show every twin under its own name (CaseTwins tells which names
+// have one), and an operation on a listed entry acts on exactly the file listed; never is one of
+// them hidden behind another.
 // "\" and "/" are both accepted; ".." never climbs above a drive root, so a path outside every drive
 // cannot be named.
 //
@@ -14,6 +20,7 @@
 
 #include "WinError.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,6 +41,10 @@ std::string FullWinPath(std::string_view path);
 // Resolves a Windows path (absolute or relative). With `allowWildcards`, the last component may hold
 // "*" and "?" (it is then kept as written and never matched against the disk).
 TResolved Resolve(std::string_view winPath, bool allowWildcards = false);
+
+// The names of a folder that have a twin differing only in case, upper-cased ("NOTES.TXT" when
+// "notes.txt" and "Notes.txt" are both there). Empty for a folder without twins or that cannot be read.
+std::set<std::string> CaseTwins(std::string_view winFolder);
 
 // For the platform's own file code: a new entry at `hostPath` was made by this process, so the
 // folder's cached names (kept for case-insensitive lookups) stay valid.

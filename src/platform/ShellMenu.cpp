@@ -26,8 +26,6 @@ namespace Plat {
 
 namespace {
 
-constexpr WinError kErrNoAssociation = 1155;
-
 TPathHandler& OpenFolderHandler() {
     static TPathHandler h;
     return h;
@@ -159,18 +157,12 @@ WinError InvokeShellCommand(const std::string& winPath, const std::string& comma
     const bool folder = drive || (attr & faDirectory);
 
     if (command == "open" || command == "explore") {
-        if (folder) {
-            if (OpenFolderHandler())
-                OpenFolderHandler()(path);
-            else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(r.host))))
-                return kErrNoAssociation;
-            return kErrSuccess;
-        }
-        if (OpenFileHandler()) {
-            OpenFileHandler()(path);
-            return kErrSuccess;
-        }
-        return OpenWithAssociation(path) ? kErrSuccess : kErrNoAssociation;
+        // Never the desktop's own file manager or association: they know nothing of the program's
+        // lock-down. Without a handler there is nothing to open with.
+        const TPathHandler& handler = folder ? OpenFolderHandler() : OpenFileHandler();
+        if (!handler) return kErrNoAssociation;
+        handler(path);
+        return kErrSuccess;
     }
     if (command == "find") {
         if (FindHandler()) FindHandler()(path);

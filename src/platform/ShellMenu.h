@@ -7,9 +7,9 @@
 //   a drive:   "&Open", "&Explore", "&Find...", "Cop&y Disk..." and "&Format..." (removable drives
 //              only), "P&roperties"
 // Separators are items with an empty command. The actions:
-//   open/explore  a folder goes to the open-folder handler (the file window sets it; without one the
-//                 desktop's file manager opens it); a file to the open-file handler (the launcher
-//                 sets it; by default the desktop's association, xdg-open);
+//   open/explore  a folder goes to the open-folder handler, a file to the open-file handler; with no
+//                 handler set the command fails with 1155 (no association). Never the desktop's
+//                 file manager or association, which know nothing of the program's lock-down;
 //   find          the find handler (none set: nothing happens);
 //   cut/copy      the item's URL on the clipboard, marked cut or copied for desktop file managers;
 //   delete        after the question "Confirm File Delete", the item goes to the Trash (Trash.h);
@@ -49,7 +49,8 @@ void SetOpenFolderHandler(TPathHandler handler);
 void SetOpenFileHandler(TPathHandler handler);
 void SetFindHandler(TPathHandler handler);
 
-// The default open action for a file: the desktop's association (xdg-open), started detached.
+// The desktop's association for a file (xdg-open), started detached. For the program's launcher
+// only, which runs it under AllowRun and its own checks; nothing else hands paths to the desktop.
 bool OpenWithAssociation(const std::string& winPath);
 
 } // namespace Plat

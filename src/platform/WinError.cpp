@@ -39,6 +39,11 @@ WinError WinErrorFromErrno(int err) {
 }
 
 std::string WinErrorMessage(WinError err) {
+    const std::string known = KnownWinErrorMessage(err);
+    return known.empty() ? "Unknown error " + std::to_string(err) + "." : known;
+}
+
+std::string KnownWinErrorMessage(WinError err) {
     switch (err) {
     case kErrSuccess: return "The operation completed successfully.";
     case kErrInvalidFunction: return "Incorrect function.";
@@ -78,7 +83,10 @@ std::string WinErrorMessage(WinError err) {
     case kErrNoMoreItems: return "No more data is available.";
     case kErrBadKey: return "The configuration registry key is invalid.";
     case kErrKeyDeleted: return "Illegal operation attempted on a registry key that has been marked for deletion.";
-    default: return "Unknown error " + std::to_string(err) + ".";
+    case kErrNoAssociation:
+        return "No application is associated with the specified file for this operation.";
+    default:
+        return {};
     }
 }
 

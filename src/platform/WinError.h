@@ -49,13 +49,17 @@ enum : WinError {
     kErrDirectory = 267,
     kErrBadKey = 1010,
     kErrKeyDeleted = 1018,
+    kErrNoAssociation = 1155,
 };
 
 // The Windows number for a POSIX errno value (EACCES -> 5, ENOSPC -> 112, ...).
 WinError WinErrorFromErrno(int err);
 
 // The Windows system message for a number ("The system cannot find the file specified."),
-// for command-line tools and logs; the program's own dialogs use their own texts.
+// for command-line tools and logs; the program's own dialogs use their own texts, and this one for
+// the numbers those texts do not name. "Unknown error <n>." for a number this layer never gives.
 std::string WinErrorMessage(WinError err);
+// The same, but empty for a number this layer never gives.
+std::string KnownWinErrorMessage(WinError err);
 
 } // namespace Plat

@@ -173,6 +173,22 @@ bool HasIllegalNameChars(std::string_view name) {
     return false;
 }
 
+WinError NewNameError(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || HasIllegalNameChars(name)) return kErrInvalidName;
+    if (name.size() > 255) return kErrFilenameTooLong;
+    return kErrSuccess;
+}
+
+WinError NewPathError(std::string_view path) {
+    if (path.empty()) return kErrPathNotFound;
+    if (path.size() >= 2 && IsSep(path[0]) && IsSep(path[1])) return kErrInvalidName;
+    if (DriveLetterOf(path)) path.remove_prefix(2);
+    for (const std::string& part : WinComponents(path))
+        if (part != "." && part != "..")
+            if (WinError err = NewNameError(part)) return err;
+    return kErrSuccess;
+}
+
 std::string UpperCase(std::string_view text) {
     return MapCase(text, [](wint_t c) { return towupper_l(c, Utf8Locale()); });
 }

@@ -7,6 +7,8 @@
 // when names are UTF-8).
 #pragma once
 
+#include "WinError.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,16 @@ std::string WinCanonical(std::string_view absPath);
 
 // A name (one component) holds a character Windows forbids: < > : " / \ | ? * or a control char.
 bool HasIllegalNameChars(std::string_view name);
+
+// Whether Windows would take `name` as the name of a new file or folder: 0; 123 for an empty name,
+// "." or "..", or a character it forbids; 206 for a name longer than a host name may be (255 bytes).
+// A name is never shortened or changed to make it fit.
+WinError NewNameError(std::string_view name);
+
+// The same for a path whose folders are to be made: every name after the drive ("X:") must pass
+// NewNameError ("." and ".." only move along the path). A name holding ":" ("a:b", "C:\A\B:"), and
+// a network or device name ("\\?\C:\X", "\\SERVER\SHARE"), give 123; an empty path 3.
+WinError NewPathError(std::string_view path);
 
 // Unicode-aware upper and lower case of UTF-8 text; invalid bytes are kept as they are.
 std::string UpperCase(std::string_view text);

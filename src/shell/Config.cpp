@@ -224,7 +224,7 @@ void TRegistryStore::LoadSettings(TMainForm& form) {
 
     // 12. The saved file windows, with their own guard: a failure ends the restoring only.
     try {
-        RestoreFileWindows(form, fileWindow);
+        RestoreFileWindows(form, fileWindow, product);
     } catch (...) {
         ShowErrorReport(std::current_exception());
     }
@@ -334,7 +334,7 @@ void TRegistryStore::SaveSettings(TMainForm& form) {
     fileWindow.List("DefSectionWidth", fileWidths);
 
     // 11. The open file windows, unless the policy keeps the administrator's set.
-    if (p.AllowNew) SaveFileWindows(form, fileWindow);
+    if (p.AllowNew) SaveFileWindows(form, fileWindow, product);
 
     // 12.
     product.String("TempDir", s.TempDir);

@@ -10,8 +10,8 @@
 //   ViewerPos<n>     width of the file-list pane; OldViewerPos<n> the width kept for when the
 //                    preview pane is shown again; ViewerEnabled<n> the preview pane is shown
 //   TreeView<n>      tree view on
-// and FileWindowCount says how many numbers are in use. They are written back to front, so the
-// load, opening them in number order, leaves the front-most window on top.
+// and FileWindowCount, in the product section, says how many numbers are in use. They are written back to
+// front, so the load, opening them in number order, leaves the front-most window on top.
 #include "ConfigDetail.h"
 
 #include "Drives.h"
@@ -74,8 +74,9 @@ std::string StoredMask(const std::string& mask) {
 
 } // namespace
 
-void RestoreFileWindows(TMainForm& form, const TSectionReader& section) {
-    const int count = section.Integer("FileWindowCount", 0);
+void RestoreFileWindows(TMainForm& form, const TSectionReader& section, const TSectionReader& product) {
+    const int count = product.Has("FileWindowCount") ? product.Integer("FileWindowCount", 0)
+                                                     : section.Integer("FileWindowCount", 0);
     // The numbers in use, read from the values present (a huge count costs nothing).
     std::vector<int> numbers;
     for (const auto& [name, data] : section.Values()) {
@@ -139,7 +140,7 @@ void RestoreFileWindows(TMainForm& form, const TSectionReader& section) {
     }
 }
 
-void SaveFileWindows(TMainForm& form, const TSectionWriter& section) {
+void SaveFileWindows(TMainForm& form, const TSectionWriter& section, const TSectionWriter& product) {
     int n = 0;
     for (QMdiSubWindow* sub : form.ClientArea->subWindowList(QMdiArea::StackingOrder)) {
         auto* child = qobject_cast<TChildForm*>(sub->widget());
@@ -166,7 +167,7 @@ void SaveFileWindows(TMainForm& form, const TSectionWriter& section) {
         win.push_back(std::to_string(state));
         section.List("Win" + k, win);
     }
-    section.Integer("FileWindowCount", n);
+    product.Integer("FileWindowCount", n);
 }
 
 } // namespace ConfigDetail

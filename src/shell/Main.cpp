@@ -9,6 +9,7 @@
 #include "InOutError.h"
 #include "MessageDialogs.h"
 #include "Password.h"
+#include "PathAccess.h"
 #include "QXSpeedButton.h"
 #include "ShellMenu.h"
 #include "WinPath.h"
@@ -63,7 +64,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     DriveAccess.fill(true);
     BuildControls();
     BuildMenus();
-    BuildDriveMenus();
     // Files dropped on the frame before (or beside) any file window are taken and ignored.
     setAcceptDrops(true);
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
@@ -101,6 +101,7 @@ void TMainForm::PublishPolicy() {
     for (size_t i = 0; i < 26; ++i)
         host.DriveAllowed[i] = !BarredDrives[i];
     BarVisibilityRule();
+    BuildDriveMenus();
     // Menus follow at once, not only when they drop down: the shortcut of an entry the policy
     // hides must not fire in the meantime.
     for (QMenu* menu : {FileMenu, DiskMenu, WindowMenu})
@@ -240,6 +241,7 @@ void TMainForm::BuildDriveMenus() {
     DriveInfoMenu->clear();
     FormatMenu->clear();
     for (char c = 'A'; c <= 'Z'; ++c) {
+        if (BarredDrives[static_cast<size_t>(c - 'A')]) continue; // no list offers a barred drive
         const std::string drive = std::string(1, c) + ":";
         const int type = Plat::GetDriveType(drive + "\\");
         QString caption = QString::fromStdString(drive);
@@ -323,9 +325,11 @@ TChildForm* TMainForm::ActiveFileWindow() const {
 }
 
 TChildForm* TMainForm::OpenFileWindow(const TFileWindowPlan& plan) {
-    // A window on a disabled drive is not opened at all.
-    if (const char d = Plat::DriveLetterOf(plan.Directory); d && BarredDrives[static_cast<size_t>(d - 'A')])
-        return nullptr;
+    // A window on a disabled drive, or on a folder that leads into one, is not opened at all.
+    std::array<bool, 26> allowed{};
+    for (size_t i = 0; i < 26; ++i)
+        allowed[i] = !BarredDrives[i];
+    if (BarredDriveOf(plan.Directory, allowed)) return nullptr;
     auto* child = new TChildForm;
     QMdiSubWindow* sub = ClientArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -118,9 +118,9 @@ public:
     void WindowsHelpClick();
     void AboutClick();
     // Makes the access policy take effect everywhere but in the open file windows: the barred
-    // drives follow the drive-access list, the file windows' copy of the policy is renewed, the
-    // toolbar follows the bar visibility rule and the menus the menu rule. Called after the
-    // settings are loaded and after the preferences dialog closes.
+    // drives follow the drive-access list (the Disk menu's drive lists too), the file windows' copy of the
+    // policy is renewed, the toolbar follows the bar visibility rule and the menus the menu rule. Called
+    // after the settings are loaded and after the preferences dialog closes.
     void PublishPolicy();
     // The bar visibility rule: the toolbar's panels follow their flags, the toolbar "&Show Button Bar".
     void BarVisibilityRule();

@@ -14,6 +14,8 @@ void ApplyListRights(const TAccessPolicy& p, bool restoredWindow, TFileListModel
     list.MenuRights[4] = p.AllowRename;
     list.MenuRights[5] = p.AllowFormat;
     list.MenuRights[6] = p.AllowDiskCopy;
+    list.MenuRights[7] = p.AllowMove;
+    list.MenuRights[8] = p.AllowCopy;
 }
 
 void ApplyButtonRule(const TAccessPolicy& policy, TChildForm& w) {

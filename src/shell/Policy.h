@@ -14,8 +14,9 @@ class TFileListModel;
 // The list permissions (MenuRights) of a file window's list: 0 "&Open" from AllowEdit (for a window
 // restored at start, AllowEdit and AllowRun both), 1 "P&roperties" from AllowAttrib, 2 "&Delete"
 // from AllowDelete, 3 from AllowSearch; and, so that the context menu cannot do what the buttons
-// and menus no longer offer, 4 "Rena&me" from AllowRename, 5 "&Format..." from AllowFormat and
-// 6 "Cop&y Disk..." from AllowDiskCopy.
+// and menus no longer offer, 4 "Rena&me" from AllowRename, 5 "&Format..." from AllowFormat,
+// 6 "Cop&y Disk..." from AllowDiskCopy, 7 "Cu&t" from AllowMove and 8 "&Copy" from AllowCopy (a
+// paste in another program would move or copy the file).
 void ApplyListRights(const TAccessPolicy& policy, bool restoredWindow, TFileListModel& list);
 
 // The file window rule: each of the nine button panels follows its flag; the button bar shows only

@@ -85,6 +85,8 @@ std::string ErrorText(uint32_t number) {
         return "Unable to create temporary file! Check\rdirectory settings under Preferences in\r"
                "the Options menu.";
     default:
+        // The numbers the table does not name keep the platform's own wording.
+        if (std::string text = Plat::KnownWinErrorMessage(number); !text.empty()) return text;
         return "Unknown Error #" + std::to_string(number);
     }
 }

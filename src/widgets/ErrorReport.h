@@ -20,7 +20,8 @@ public:
     EInvalidPointer() : std::runtime_error("Invalid pointer operation") {}
 };
 
-// The fixed text of a file error number ("" for 0, "Unknown Error #<n>" for numbers not known).
+// The fixed text of a file error number ("" for 0); a number the table does not name has the
+// platform's own message for it, and only a number the platform never gives "Unknown Error #<n>".
 std::string ErrorText(uint32_t number);
 
 // The text the error report shows for an exception.

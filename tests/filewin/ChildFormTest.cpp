@@ -16,13 +16,16 @@
 #include "WinPath.h"
 #include "Workspace.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +93,29 @@ void ExpectAlert(TDialogScript& script, const QString& title, std::string* text 
     script.Expect(title, [text](QDialog& d) {
         if (auto* a = qobject_cast<TAlertDialog*>(&d); a && text) *text = a->Prompt->Caption().toStdString();
         d.accept();
+    });
+}
+
+// Answers the next context menu: its captions (separators as "-") are kept and the item `choose` is
+// picked (none: the menu is closed).
+void AnswerMenu(std::vector<std::string>& captions, const QString& choose = {}) {
+    QTimer::singleShot(0, [&captions, choose] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no context menu";
+            return;
+        }
+        QAction* pick = nullptr;
+        for (QAction* a : menu->actions()) {
+            captions.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+            if (!a->isSeparator() && a->text() == choose) pick = a;
+        }
+        if (!pick) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(pick);
+        QTest::keyClick(menu, Qt::Key_Return);
     });
 }
 
@@ -374,6 +400,29 @@ TEST_F(ChildFormTest, MaskBoxAndKeys) {
     EXPECT_EQ(deletes, 1);
 }
 
+TEST_F(ChildFormTest, ANewWindowTypesIntoTheListAndAnEmptyMaskIsEveryFile) {
+    TChildForm fresh;
+    fresh.resize(640, 400);
+    fresh.TreeFileList1->SetDirectory("C:\\DATA");
+    fresh.show();
+    fresh.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
+    EXPECT_EQ(QApplication::focusWidget(), fresh.TreeFileList1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    EXPECT_EQ(fresh.TreeFileList1->EntryName(fresh.TreeFileList1->ItemIndex()), "b.txt");
+    EXPECT_EQ(fresh.FileMaskBox->currentText(), "*.*");
+
+    // The mask box emptied and left: the list shows every file again, and the box says so.
+    fresh.FileMaskBox->setEditText("*.txt");
+    fresh.FileeditMaskBoxExit();
+    ASSERT_EQ(fresh.TreeFileList1->FileMask(), "*.txt");
+    fresh.FileMaskBox->setEditText("");
+    fresh.FileeditMaskBoxExit();
+    EXPECT_EQ(fresh.TreeFileList1->FileMask(), "*.*");
+    EXPECT_EQ(fresh.FileMaskBox->currentText(), "*.*");
+    EXPECT_EQ(fresh.TreeFileList1->ListCount(), 9);
+}
+
 TEST_F(ChildFormTest, HelpButtonOpensTheTopicOfTheView) {
     TDialogScript script;
     script.Expect("", [](QDialog& d) { d.accept(); }); // no help file here: the user is told so
@@ -596,6 +645,63 @@ TEST_F(ChildFormTest, DragArmingOverTheSelection) {
     EXPECT_TRUE(l().Selected(Row("b.txt")));
 }
 
+// ---------------------------------------------------------------- context menu
+
+TEST_F(ChildFormTest, ContextMenuOfTheRootParentAndDriveRowsCannotActOnTheirFolders) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    int driveA = -1;
+    for (int i = 0; i < l().Count(); ++i)
+        if (l().EntryKind(i) == 'B' && Plat::UpperCase(l().EntryName(i)).starts_with("A:")) driveA = i;
+    using V = std::vector<std::string>;
+    const struct {
+        int row;
+        V captions;
+    } cases[] = {
+        {RowOfKind('C'), {"&Open", "-", "P&roperties"}},
+        {RowOfKind('D'), {"&Open", "-", "P&roperties"}},
+        {driveA, {"&Open", "-", "Cop&y Disk...", "&Format...", "-", "P&roperties"}},
+        {Row("SUB"), {"&Open", "-", "Cu&t", "&Copy", "-", "&Delete", "Rena&me", "-", "P&roperties"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GE(c.row, 0);
+        V captions;
+        AnswerMenu(captions);
+        w->TreeFileList1MouseUp(Qt::RightButton, l().ItemRect(c.row).center());
+        EXPECT_EQ(captions, c.captions) << l().EntryName(c.row);
+    }
+    // Open on ".." goes up in this window; the folder itself is untouched.
+    V captions;
+    AnswerMenu(captions, "&Open");
+    w->TreeFileList1MouseUp(Qt::RightButton, l().ItemRect(RowOfKind('D')).center());
+    EXPECT_EQ(l().Directory(), "C:\\");
+    EXPECT_TRUE(ws.Exists("C:\\DATA\\a.txt"));
+}
+
+TEST_F(ChildFormTest, ContextMenuOpenStaysInsideTheProgram) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    std::vector<std::string> captions, launched;
+    services.OnLaunch = [&](const std::string& path, bool confirm) {
+        launched.push_back(path + (confirm ? " (asked)" : ""));
+    };
+    AnswerMenu(captions, "&Open");
+    w->TreeFileList1MouseUp(Qt::RightButton, l().ItemRect(Row("a.txt")).center());
+    EXPECT_EQ(launched, std::vector<std::string>{"C:\\DATA\\a.txt (asked)"}) << "a file goes to the launcher";
+    AnswerMenu(captions, "&Open");
+    w->TreeFileList1MouseUp(Qt::RightButton, l().ItemRect(Row("SUB")).center());
+    EXPECT_EQ(l().Directory(), "C:\\DATA\\SUB") << "a folder opens in this window";
+    EXPECT_EQ(w->windowTitle(), "C:\\DATA\\SUB");
+    // Without a launcher a file is not opened at all: the user is told so.
+    services.OnLaunch = nullptr;
+    TDialogScript script;
+    ExpectAlert(script, "Not available");
+    AnswerMenu(captions, "&Open");
+    w->TreeFileList1MouseUp(Qt::RightButton, l().ItemRect(Row("inner.txt")).center());
+    script.Done();
+    EXPECT_EQ(launched.size(), 1u);
+}
+
 // ---------------------------------------------------------------- operations
 
 TEST_F(ChildFormTest, CommandsWithoutTheirServiceSaySo) {
@@ -687,6 +793,102 @@ TEST_F(ChildFormTest, RenameRefusesANameWithASeparator) {
     script.Done();
     EXPECT_TRUE(ws.Exists("C:\\DATA\\a.txt"));
     EXPECT_FALSE(ws.Exists("C:\\DATA\\SUB\\a.txt"));
+}
+
+TEST_F(ChildFormTest, RenameRefusesNamesWindowsWouldRefuseWithoutChangingThem) {
+    const struct {
+        std::string name, text;
+    } cases[] = {
+        {std::string(300, 'n') + ".txt", "The filename or extension is too long."},
+        {"..", "The filename, directory name, or volume label syntax is incorrect."},
+        {"a:b", "The filename, directory name, or volume label syntax is incorrect."},
+    };
+    for (const auto& c : cases) {
+        Select({"a.txt"});
+        std::string text;
+        TDialogScript script;
+        script.Expect("Rename", [&](QDialog& d) {
+            auto& r = dynamic_cast<TRenameOneDialog&>(d);
+            r.FName2->setText(QString::fromStdString(c.name));
+            EXPECT_EQ(r.FName2->text().toStdString(), c.name) << "the name is taken as typed";
+            r.OkButton->click();
+        });
+        ExpectAlert(script, "", &text);
+        w->RenameBtnClick();
+        script.Done();
+        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_TRUE(ws.Exists("C:\\DATA\\a.txt")) << c.name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ws.Host("C:\\DATA")), {}), 9);
+}
+
+TEST_F(ChildFormTest, NewDirectoryRefusesBadNamesAndBarredDrivesBeforeTouchingTheDisk) {
+    ws.MakeFile("A:\\SECRET.TXT", "s");
+    std::filesystem::create_directory_symlink(ws.Host("A:\\"), ws.Host("C:\\DATA\\LINK"));
+    FileWindowHost().DriveAllowed['A' - 'A'] = false;
+    const std::string barred = "You do not have access to drive A:.";
+    const std::string syntax = "The filename, directory name, or volume label syntax is incorrect.";
+    const struct {
+        std::string typed, text;
+    } cases[] = {
+        {"a:b", syntax},
+        {"C:NEWREL", syntax},
+        {"\\\\?\\C:\\QC", syntax},
+        {"A:\\PWNED\\INSIDE", barred},
+        {"A:\\SECRET.TXT", barred}, // an existing file: the same words as a missing one
+        {"A:\\SECRET.TXT\\X", barred},
+        {"LINK\\PWNED", barred}, // a link on C: into the barred drive
+        {"C:\\DATA\\LINK\\PWNED", barred},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        TDialogScript script;
+        script.Expect("", [&](QDialog& d) {
+            auto& f = dynamic_cast<TDirForm&>(d);
+            f.Edit1->setText(QString::fromStdString(c.typed));
+            f.OkButton->click();
+        });
+        ExpectAlert(script, "", &text);
+        w->mkDirBtn->click();
+        script.Done();
+        EXPECT_EQ(text, c.text) << c.typed;
+    }
+    EXPECT_FALSE(ws.Exists("A:\\PWNED"));
+    EXPECT_FALSE(ws.Exists("C:\\QC"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ws.Host("C:\\DATA")), {}), 10);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ws.Host("A:\\")), {}), 1);
+}
+
+TEST_F(ChildFormTest, FilesDroppedOnTheInfoButtonAreHeldToWhatTheListOffers) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ws.MakeFile("A:\\SECRET.TXT", "s");
+    ws.MakeFile("C:\\DATA\\.hidden", "h");
+    FileWindowHost().DriveAllowed['A' - 'A'] = false;
+    l().FileExtMask = ".INI|";
+    FileWindowHost().Policy.AllowHidden = false;
+    w->UpdateButtons(); // the list hides system files now
+    const QPoint info = w->InfoBtn->mapToGlobal(w->InfoBtn->rect().center());
+    const struct {
+        std::string path, text;
+    } refused[] = {
+        {"A:\\SECRET.TXT", "You do not have access to drive A:."},
+        {"A:\\MISSING.TXT", "You do not have access to drive A:."},
+        {"C:\\DATA\\f.ini", "You do not have access to \"f.ini\"."},
+        {"C:\\DATA\\.hidden", "You do not have access to \".hidden\"."},
+    };
+    for (const auto& c : refused) {
+        std::string text;
+        TDialogScript script;
+        ExpectAlert(script, "", &text); // no property sheet comes
+        w->FilesDropped({c.path}, info);
+        script.Done();
+        EXPECT_EQ(text, c.text) << c.path;
+    }
+    TDialogScript script;
+    script.Expect("b.txt Properties", [](QDialog& d) { d.reject(); });
+    w->FilesDropped({"C:\\DATA\\b.txt"}, info);
+    script.Done();
 }
 
 TEST_F(ChildFormTest, NewDirectoryIsCreatedAndTheListFollowsThroughTheWatcher) {

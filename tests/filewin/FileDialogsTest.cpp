@@ -41,7 +41,8 @@ TEST(RenameDialog, OkFollowsTheToFieldAndConfirms) {
         EXPECT_EQ(r.FName2->text(), "REPORT.TXT");
         EXPECT_FALSE(r.FName2->hasSelectedText());
         EXPECT_EQ(d.focusWidget(), r.FName2);
-        EXPECT_EQ(r.FName2->maxLength(), 255);
+        // A name too long for the disk is kept whole, to be refused, never cut to fit.
+        EXPECT_GT(r.FName2->maxLength(), 1000);
         EXPECT_TRUE(r.OkButton->isEnabled());
         EXPECT_TRUE(r.OkButton->isDefault());
 

@@ -3,11 +3,13 @@
 // search, archive entries, and the thistle list verb.
 #include "FileListModel.h"
 
+#include "Files.h"
 #include "Find.h"
 #include "Workspace.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +53,42 @@ TEST_F(FileListModelTest, EmptyFolderListsDrivesRootAndParent) {
     root.SetDirectory("C:\\");
     for (const std::string& r : Rows(root))
         EXPECT_TRUE(r[0] != 'C' && r[0] != 'D') << r;
+}
+
+TEST_F(FileListModelTest, NamesDifferingOnlyInCaseAreEachListedAndEachNamesItsOwnFile) {
+    // Made on the host as written: the workspace's own helpers would find the first twin again.
+    const std::string dir = ws.MakeDir("C:\\CASE");
+    for (const char* name : {"notes.txt", "NOTES.TXT", "Notes.txt", "SUB", "readme.txt"})
+        std::ofstream(dir + "/" + name) << name;
+    std::filesystem::create_directory(dir + "/Sub");
+    for (TTreeTextCase tc : {tcUpperCase, tcLowerCase, tcAuto, tcNone}) {
+        TFileListModel m;
+        m.SetTextCase(tc);
+        m.SetDirectory("C:\\CASE");
+        std::vector<std::string> names = Files(m);
+        std::sort(names.begin(), names.end());
+        const std::string readme = tc == tcUpperCase ? "README.TXT"
+                                   : tc == tcAuto    ? "Readme.txt"
+                                                     : "readme.txt";
+        std::vector<std::string> want = {"NOTES.TXT", "Notes.txt", "SUB", "Sub", "notes.txt", readme};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want) << "text case " << tc;
+        EXPECT_EQ(m.ListCount(), 6);
+    }
+    // An operation on an entry acts on exactly the file listed.
+    TFileListModel m;
+    m.SetTextCase(tcUpperCase);
+    m.SetDirectory("C:\\CASE");
+    for (int i = 0; i < m.Count(); ++i) {
+        if (m.EntryName(i) == "Notes.txt") {
+            ASSERT_EQ(Plat::DeleteFile(m.EntryPath(i)), 0u);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir + "/notes.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/NOTES.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/Notes.txt"));
+    m.ReloadList();
+    EXPECT_EQ(m.ListCount(), 5);
 }
 
 TEST_F(FileListModelTest, HomeDirectoryAndDriveRulesTable) {

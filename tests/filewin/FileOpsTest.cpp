@@ -149,6 +149,32 @@ TEST_F(FileOpsDisk, ForceDirsCreatesParentsFirstAndStopsAtTheFirstFailure) {
     EXPECT_FALSE(DirExists("C:\\FILE.TXT\\SUB"));
 }
 
+TEST_F(FileOpsDisk, ForceDirsRefusesWhatWindowsWouldRefuseAndMakesNothing) {
+    ws.MakeDir("C:\\DATA");
+    const struct {
+        std::string path;
+        Plat::WinError error;
+    } cases[] = {
+        {"C:\\DATA\\a:b", Plat::kErrInvalidName},              // "a:b" typed into Make Directory
+        {"C:\\DATA\\C:NEWREL", Plat::kErrInvalidName},         // "C:NEWREL" joined to the window's folder
+        {"\\\\?\\C:\\QC", Plat::kErrInvalidName},              // a device name
+        {"C:\\DATA\\NEW\\B:", Plat::kErrInvalidName},          // a name ending in ":"
+        {"C:\\DATA\\NEW\\a:b\\DEEPER", Plat::kErrInvalidName}, // the bad name in the middle
+        {"C:\\DATA\\NEW\\a*b", Plat::kErrInvalidName},
+        {"C:\\DATA\\NEW\\" + std::string(256, 'x'), Plat::kErrFilenameTooLong},
+    };
+    for (const auto& c : cases) {
+        Plat::WinError error = 0;
+        ForceDirs(c.path, error);
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+    EXPECT_FALSE(ws.Exists("C:\\DATA\\NEW")) << "nothing is made before the bad name is seen";
+    EXPECT_FALSE(ws.Exists("C:\\QC"));
+    Plat::WinError error = 0;
+    ForceDirs("C:\\DATA\\NEW\\" + std::string(255, 'x'), error); // as long as a name may be
+    EXPECT_EQ(error, 0u);
+}
+
 TEST_F(FileOpsDisk, SetFileDateKeepsReadOnlyAndReportsFailures) {
     const uint32_t when = (uint32_t((2001 - 1980) << 9 | 7 << 5 | 14) << 16) | (13 << 11 | 45 << 5 | 10);
     ws.MakeFile("C:\\PLAIN.TXT", "p");

@@ -69,3 +69,35 @@ TEST(WinPath, WildcardsFollowFindFirstFileRules) {
     };
     for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
 }
+
+TEST(WinPath, NewNamesAndPathsWindowsWouldRefuse) {
+    const struct {
+        std::string name;
+        Plat::WinError error;
+    } names[] = {
+        {"notes.txt", 0},
+        {"", 123},
+        {".", 123},
+        {"..", 123},
+        {"a:b", 123},
+        {"a\\b", 123},
+        {"a?", 123},
+        {"tab\there", 123},
+        {std::string(255, 'x'), 0},
+        {std::string(256, 'x'), 206},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(Plat::NewNameError(c.name), c.error) << c.name;
+    const struct {
+        std::string path;
+        Plat::WinError error;
+    } paths[] = {
+        {"C:\\A\\B", 0},        {"C:NEWREL", 0},
+        {"A\\..\\B", 0},        {"", 3},
+        {"C:\\A\\b:", 123},     {"C:\\A:B\\C", 123},
+        {"\\\\?\\C:\\QC", 123}, {"\\\\SERVER\\X", 123},
+        {"a:b:c", 123},         {"C:\\A\\" + std::string(256, 'y'), 206},
+    };
+    for (const auto& c : paths)
+        EXPECT_EQ(Plat::NewPathError(c.path), c.error) << c.path;
+}

@@ -329,7 +329,7 @@ TEST_F(ConfigTest, StoredValuesGiveTheLoadedState) {
          {{kProduct, "TempDir", "C:\\GONE"}},
          [](TMainForm& f) { EXPECT_EQ(f.Settings.TempDir, "C:\\WORK"); }},
         {"the short Win and the quoted mask with a blank",
-         {{kFileWindow, "FileWindowCount", "2"},
+         {{kProduct, "FileWindowCount", "2"},
           {kFileWindow, "Dir0", "C:\\WORK"},
           {kFileWindow, "Win0", "10 20,300, 200"},
           {kFileWindow, "Dir1", "C:\\DOCS"},
@@ -360,8 +360,17 @@ TEST_F(ConfigTest, StoredValuesGiveTheLoadedState) {
              // The list falls back to a folder that is there; nothing is reported.
              EXPECT_TRUE(DirExists(f.FileWindows()[0]->TreeFileList1->Directory()));
          }},
+        {"the count where earlier builds kept it is read when the product section has none",
+         {{kFileWindow, "FileWindowCount", "1"}, {kFileWindow, "Dir0", "C:\\DOCS"}},
+         [](TMainForm& f) { EXPECT_EQ(f.FileWindows().size(), 1u); }},
+        {"the count of the product section wins over the other one",
+         {{kProduct, "FileWindowCount", "1"},
+          {kFileWindow, "FileWindowCount", "2"},
+          {kFileWindow, "Dir0", "C:\\DOCS"},
+          {kFileWindow, "Dir1", "C:\\WORK"}},
+         [](TMainForm& f) { EXPECT_EQ(f.FileWindows().size(), 1u); }},
         {"windows: an empty Dir and numbers from FileWindowCount on are not opened",
-         {{kFileWindow, "FileWindowCount", "2"},
+         {{kProduct, "FileWindowCount", "2"},
           {kFileWindow, "Dir0", ""},
           {kFileWindow, "Dir1", "C:\\DOCS"},
           {kFileWindow, "Dir2", "C:\\WORK"}},
@@ -560,6 +569,7 @@ TEST_F(ConfigTest, AllowNewOffKeepsTheSavedWindows) {
     f->DrawerList[0].Record.Caption = "New";
     RegistrySettingsStore().SaveSettings(*f);
     EXPECT_EQ(Stored(kFileWindow, "FileWindowCount"), "1");
+    EXPECT_EQ(Stored(kProduct, "FileWindowCount"), "<missing>");
     EXPECT_EQ(Stored(kFileWindow, "Dir0"), "C:\\DOCS");
     EXPECT_EQ(Stored(kFileWindow, "Win0"), "1,2,300,200");
     EXPECT_EQ(Stored(kFileWindow, "Dir1"), "<missing>");
@@ -588,7 +598,8 @@ TEST(ConfigWindowsTest, RemovableFoldersAndArchives) {
     plan.Mask = "*.t\"xt";
     f->OpenFileWindow(plan);
     RegistrySettingsStore().SaveSettings(*f);
-    EXPECT_EQ(Stored(kFileWindow, "FileWindowCount"), "3");
+    EXPECT_EQ(Stored(kProduct, "FileWindowCount"), "3");
+    EXPECT_EQ(Stored(kFileWindow, "FileWindowCount"), "<missing>");
     EXPECT_EQ(Stored(kFileWindow, "Dir0"), "P:\\");
     EXPECT_EQ(Stored(kFileWindow, "Dir1"), "C:\\WORK");
     f.reset();

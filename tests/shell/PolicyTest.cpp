@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,6 +302,9 @@ TEST_F(PolicyTest, ContextMenuFollowsTheListPermissions) {
         {&TAccessPolicy::AllowRename, "C:\\WORK\\NOTE.TXT", "Rena&me"},
         {&TAccessPolicy::AllowFormat, "A:\\", "&Format..."},
         {&TAccessPolicy::AllowDiskCopy, "A:\\", "Cop&y Disk..."},
+        // A cut or copied file is moved or copied by a paste in another program.
+        {&TAccessPolicy::AllowMove, "C:\\WORK\\NOTE.TXT", "Cu&t"},
+        {&TAccessPolicy::AllowCopy, "C:\\WORK\\NOTE.TXT", "&Copy"},
     };
     Start();
     for (const TCase& c : cases) {
@@ -342,6 +346,21 @@ TEST_F(PolicyTest, DisabledDrivesAreBarredFromTheStart) {
     // The list does not go there either.
     w->TreeFileList1->SetDirectory("C:\\WORK");
     EXPECT_EQ(w->TreeFileList1->Directory(), "D:\\");
+    // Nor through a folder of an allowed drive that leads into the barred one.
+    const std::string link = ProcessScratchFolder("d") + "/INTO_C";
+    std::filesystem::remove(link);
+    std::filesystem::create_directory_symlink(ws.Host("C:\\WORK"), link);
+    EXPECT_EQ(form->OpenFileWindow({.Directory = "D:\\INTO_C", .Restored = true}), nullptr);
+    w->TreeFileList1->SetDirectory("D:\\INTO_C");
+    EXPECT_EQ(w->TreeFileList1->Directory(), "D:\\");
+    std::filesystem::remove(link);
+    // No list of the program offers the drive: the Disk menu's drive lists neither.
+    std::vector<std::string> info;
+    for (QAction* a : form->DriveInfoMenu->actions())
+        info.push_back(a->text().left(2).toStdString());
+    EXPECT_EQ(info, (std::vector<std::string>{"A:", "D:"}));
+    for (QAction* a : form->FormatMenu->actions())
+        EXPECT_FALSE(a->text().startsWith("C:"));
 }
 
 // After the preferences: open windows take the new policy, the hidden file types and the drive

@@ -36,6 +36,26 @@ TEST(ErrorReport, ErrorTextTable) {
         EXPECT_EQ(ErrorText(c.number), c.text) << c.number;
 }
 
+TEST(ErrorReport, NumbersTheTableDoesNotNameHaveThePlatformsWording) {
+    const struct {
+        uint32_t number;
+        std::string text;
+    } cases[] = {
+        {80, "The file exists."},
+        {87, "The parameter is incorrect."},
+        {123, "The filename, directory name, or volume label syntax is incorrect."},
+        {183, "Cannot create a file when that file already exists."},
+        {206, "The filename or extension is too long."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorText(c.number), c.text) << c.number;
+    // Whatever a failing host call gives, the user reads words, never a bare number.
+    for (int err = 1; err < 134; ++err) {
+        const uint32_t number = Plat::WinErrorFromErrno(err);
+        EXPECT_EQ(ErrorText(number).find("Unknown Error #"), std::string::npos) << "errno " << err;
+    }
+}
+
 TEST(ErrorReport, TextOfEachKindOfException) {
     auto textOf = [](auto thrower) {
         try {

@@ -96,7 +96,7 @@ public:
 
     // ---- public settings ----
     // The list permissions of the shell context menu: 0 "&Open", 1 "P&roperties", 2 "&Delete",
-    // 3 searching, 4 "Rena&me", 5 "&Format...", 6 "Cop&y Disk..."; 7 to 9 are unused.
+    // 3 searching, 4 "Rena&me", 5 "&Format...", 6 "Cop&y Disk...", 7 "Cu&t", 8 "&Copy"; 9 is unused.
     std::array<bool, 10> MenuRights;
     bool DirChangeAllowed = true;
     bool DriveChangeAllowed = true;
@@ -172,6 +172,8 @@ public:
 
     // The icon class of a name by its extension (9 when no class holds it).
     int IconClassOf(const std::string& name) const;
+    // A name of a type the list never shows (its upper-case extension in FileExtMask).
+    bool IsHiddenType(std::string_view name) const;
     // In search display names are shown with their full path.
     bool SearchDisplay() const { return static_cast<bool>(OnAddFile); }
 

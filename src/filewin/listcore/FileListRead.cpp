@@ -81,14 +81,22 @@ std::string TFileListModel::MakeFileEntry(const std::string& dir, const Plat::TF
     return MakeEntry('F', key, path, icon, d.attr, d.time, size, false, 0);
 }
 
+bool TFileListModel::IsHiddenType(std::string_view name) const {
+    const std::string ext = Plat::UpperCase(Extension(name));
+    return !ext.empty() && !FileExtMask.empty() && FileExtMask.find(ext + "|") != std::string::npos;
+}
+
 // One mask in one folder. Directories (dirsOnly) or files are added to the batch; 18 and 2 end the
 // scan quietly, any other error ends the whole read.
 void TFileListModel::ScanMask(TScan& scan, const std::string& dir, const std::string& mask, bool dirsOnly) {
     Plat::TFindHandle find;
     Plat::TFindData d;
+    // Names that differ only in case keep their own case: cased alike they would fold into one entry,
+    // and an entry must name exactly the file it shows.
+    const std::set<std::string> twins = textCase_ == tcNone ? std::set<std::string>() : Plat::CaseTwins(dir);
     Plat::WinError err = find.First(Plat::WinJoin(dir, mask), d);
     for (; err == 0 && scan.error == 0; err = find.Next(d)) {
-        d.name = Cased(d.name);
+        if (twins.empty() || !twins.contains(Plat::UpperCase(d.name))) d.name = Cased(d.name);
         bool hidden = Hidden(d.attr) && !showSystemFiles_;
         if (dirsOnly) {
             if ((d.attr & Plat::faDirectory) && d.name != "." && d.name != ".." && !hidden)
@@ -96,9 +104,7 @@ void TFileListModel::ScanMask(TScan& scan, const std::string& dir, const std::st
             continue;
         }
         if ((d.attr & (Plat::faDirectory | Plat::faVolumeID)) || hidden) continue;
-        std::string ext = Plat::UpperCase(Extension(d.name));
-        if (!ext.empty() && !FileExtMask.empty() && FileExtMask.find(ext + "|") != std::string::npos)
-            continue;
+        if (IsHiddenType(d.name)) continue;
         bool ok = true;
         if (OnAddFile) OnAddFile(*this, d, dir, ok, scan.error);
         if (ok) scan.batch.push_back(MakeFileEntry(dir, d));
