@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("THISTLEBROOK_DRIVES", ("C:=" + gDir + "/c;A:=" + gDir + "/a,2").c_str(), 1);
     setenv("THISTLEBROOK_HOME", (gDir + "/home").c_str(), 1);
     Plat::ReloadDriveTable();
-    if (Plat::SetCurrentDirectory("C:\\") != 0) std::abort();
+    // The host's own working directory stays where libFuzzer finds its corpus; outside every drive,
+    // the current directory of the Windows paths is "C:\".
     std::atexit(RemoveScratch);
     return 0;
 }
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (refused) {
         if (error != refused) std::abort();
         if (!Empty(gDir + "/c") || !Empty(gDir + "/a")) std::abort(); // a refused path made something
-    } else if (error == 0 && path.size() > 2 && !HasWildcards(path) && !DirExists(path)) {
+    } else if (error == 0 && path.size() > 2 && !HasWildcards(path) &&
+               !DirExists(Plat::NormalizeSeparators(path))) {
         std::abort(); // reported made, but not there
     }
     Clear(gDir + "/c");
