@@ -79,8 +79,8 @@ std::shared_ptr<TFileChangeLink> TFileChangeThread::Start(const std::string& wat
 
 TFileChangeThread::TFileChangeThread(std::string watchDir, TChangeHandle handle, TFileListModel* list,
                                      std::function<void()> onTerminate, std::shared_ptr<TFileChangeLink> link)
-    : WatchDir(std::move(watchDir)), ChangeHandle(std::move(handle)), List(list), OnTerminate(std::move(onTerminate)),
-      Link(std::move(link)) {}
+    : WatchDir(std::move(watchDir)), ChangeHandle(std::move(handle)), List(list),
+      OnTerminate(std::move(onTerminate)), Link(std::move(link)) {}
 
 void TFileChangeThread::Execute() {
     Plat::TWaitResult r = Plat::TWaitResult::Failed;
@@ -120,14 +120,18 @@ void TFileChangeThread::Execute() {
 
 TDirectoryWatch::TDirectoryWatch(TFileListModel* list, QObject* context) : list_(list), context_(context) {}
 
-TDirectoryWatch::~TDirectoryWatch() { Stop(); }
+TDirectoryWatch::~TDirectoryWatch() {
+    Stop();
+}
 
 void TDirectoryWatch::Stop() {
     if (link_) link_->RequestStop();
     link_.reset();
 }
 
-void TDirectoryWatch::WatchDirectoryForChanges() { StartWatcher(nullptr); }
+void TDirectoryWatch::WatchDirectoryForChanges() {
+    StartWatcher(nullptr);
+}
 
 void TDirectoryWatch::StartWatcher(TChangeHandle reuse) {
     Stop();
@@ -163,5 +167,14 @@ void TDirectoryWatch::ThreadDone() {
     // The same folder keeps its notification (nothing changed in between is lost); a list that
     // moved elsewhere while re-reading gets a fresh one on its new folder.
     TChangeHandle handle = ended ? ended->TakeHandle() : nullptr;
-    StartWatcher(dir == watchedDir_ ? std::move(handle) : nullptr);
+    if (dir != watchedDir_) handle.reset();
+    // The folder was removed and one of the same name made in its place: the old notification
+    // follows the removed folder and never signals again, so the new folder gets a fresh one, and
+    // one more read catches what it received between the last read and that notification.
+    const bool remade = handle && handle->Gone();
+    if (remade) handle.reset();
+    StartWatcher(std::move(handle));
+    if (!remade) return;
+    list_->TreeView() ? list_->RebuildTree() : list_->ReloadList();
+    if (list_->Directory() != watchedDir_) StartWatcher(nullptr);
 }

@@ -9,8 +9,10 @@
 // asks for a watch is never missed; the waiting happens on the thread. When a watcher ends because
 // it saw a change, its notification is handed to the next watcher on the same folder instead of
 // being closed: whatever changes between the re-read and the next watcher's start is still queued
-// there and signals at once. A watch asked for anew (after the program's own change to the folder)
-// opens a fresh notification, so the program's own changes cause no second re-read.
+// there and signals at once. Only when the folder itself was removed (`rm -rf D && mkdir D`) is the
+// notification, which follows the removed folder, replaced by a fresh one. A watch asked for anew
+// (after the program's own change to the folder) opens a fresh notification, so the program's own
+// changes cause no second re-read.
 //
 // Lifetime: a TFileChangeThread frees itself when it ends. Its owner never holds the thread itself,
 // only a TFileChangeLink shared with it: asking it to stop is setting the link's flag and waking the
@@ -42,7 +44,8 @@ using TChangeHandle = std::shared_ptr<Plat::TChangeNotification>;
 // What owner and watcher share.
 class TFileChangeLink {
 public:
-    TFileChangeLink(QObject* receiver, TChangeHandle watching) : receiver_(receiver), watching_(std::move(watching)) {}
+    TFileChangeLink(QObject* receiver, TChangeHandle watching)
+        : receiver_(receiver), watching_(std::move(watching)) {}
 
     // The owner's stop request: the thread ends quietly, and nothing more is posted.
     void RequestStop();
@@ -60,8 +63,8 @@ public:
 
 private:
     std::mutex mutex_;
-    QObject* receiver_; // guarded by mutex_; null once stopped
-    TChangeHandle handle_; // guarded by mutex_
+    QObject* receiver_;      // guarded by mutex_; null once stopped
+    TChangeHandle handle_;   // guarded by mutex_
     TChangeHandle watching_; // the notification the thread waits on (woken by RequestStop)
     std::atomic<bool> stopRequested_{false};
 };

@@ -42,6 +42,9 @@ public:
     TWaitResult Wait(int milliseconds);
     // Clears the signal so that the next change signals again (FindNextChangeNotification).
     void Rearm();
+    // The folder itself was deleted or moved away: this notification will never signal again, even
+    // when a folder of the same name is made in its place.
+    bool Gone() const { return gone_; }
     // Ends a Wait in progress (or the next one) at once, as a time-out; safe from another thread.
     // It stays in force until ResetCancel, so a waiter never sleeps through it.
     void Cancel();

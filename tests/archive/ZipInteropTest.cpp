@@ -1,5 +1,6 @@
 // Interoperability with the peers: every archive they write we list and extract byte-exact, every
 // archive we write passes their tests. Peers run with standard input from /dev/null, under timeout.
+#include "PeerTools.h"
 #include "ZipTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Have(const char* tool) {
-    return RunCmd(std::string("command -v ") + tool) == 0;
-}
 
 // The source tree both directions use.
 const std::map<std::string, std::string>& Files() {
@@ -34,8 +31,7 @@ const std::map<std::string, std::string>& Files() {
 class ZipInterop : public WorkspaceTest {
 protected:
     void SetUp() override {
-        for (const char* t : {"zip", "unzip", "7z", "bsdtar", "python3"})
-            if (!Have(t)) GTEST_SKIP() << t << " is not installed (scripts/setup.sh installs the peers)";
+        REQUIRE_PEER_TOOLS("zip", "unzip", "7z", "bsdtar", "python3");
         for (const auto& [name, bytes] : Files()) {
             std::string win = "C:\\SRC\\" + name;
             for (char& c : win)

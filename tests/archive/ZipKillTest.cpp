@@ -3,6 +3,7 @@
 // begun to after it replaced the old one. Each time the archive is either the old one, byte for
 // byte, or the complete new one, and beside it is at most the save's temporary file ("abr" + hex
 // digits + ".TMP").
+#include "PeerTools.h"
 #include "ZipTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST_F(ZipKill, KilledSaveLeavesTheOldArchive) {
     const std::string folder = ws.Host("C:\\ARC");
     const std::string oldBytes = ws.ReadFile("C:\\ARC\\BIG.ZIP");
     const std::regex tempName("abr[0-9A-F]{1,4}\\.TMP");
-    const bool haveUnzip = RunCmd("command -v unzip") == 0;
+    const bool haveUnzip = PeerToolPresent("unzip");
 
     const std::vector<std::string> add = {"zip", "add", "C:\\ARC\\BIG.ZIP", "--base", "C:\\NEW", "new.bin"};
     const std::vector<std::string> del = {"zip", "delete", "C:\\ARC\\BIG.ZIP", "old2.bin"};

@@ -1,5 +1,6 @@
 // Spanned sets on removable disks. Drive A: is a removable folder; "inserting a disk" is the test
 // replacing that folder's contents when the engine asks for it.
+#include "PeerTools.h"
 #include "ZipTestUtil.h"
 
 #include "Drives.h"
@@ -117,7 +118,7 @@ TEST_F(ZipSpan, WithoutADiskHandlerASpanningSaveStops) {
 
 // A split set written by Info-ZIP (zip -s) reads through the disk events, piece by piece.
 TEST_F(ZipSpan, ReadsInfoZipSplitSets) {
-    if (RunCmd("command -v zip") != 0) GTEST_SKIP() << "zip is not installed";
+    REQUIRE_PEER_TOOLS("zip");
     std::map<std::string, std::string> files = {
         {"big.bin", RandomBytes(200000, 4)}, {"notes.txt", TextBytes(150000)}, {"small.txt", "small"}};
     for (const auto& [name, bytes] : files)

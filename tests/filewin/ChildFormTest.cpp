@@ -13,6 +13,7 @@
 #include "Registry.h"
 #include "Rename.h"
 #include "StandInServices.h"
+#include "Wait.h"
 #include "WinPath.h"
 #include "Workspace.h"
 
@@ -63,6 +64,11 @@ protected:
             if (Plat::UpperCase(l().EntryName(i)) == Plat::UpperCase(name)) return i;
         ADD_FAILURE() << "no row " << name;
         return -1;
+    }
+    bool HasRow(const std::string& name) {
+        for (int i = 0; i < l().Count(); ++i)
+            if (l().EntryName(i) == name) return true;
+        return false;
     }
     int RowOfKind(char kind) {
         for (int i = 0; i < l().Count(); ++i)
@@ -757,6 +763,8 @@ TEST_F(ChildFormTest, RenameRenamesEachSelectedEntryAndNoExtraReadFollows) {
         requests.push_back(std::to_string(op) + " " + from.at(0) + " -> " + to);
         EXPECT_EQ(Plat::MoveFile(from.at(0), to), Plat::kErrSuccess);
     };
+    int reads = 0;
+    l().OnSearchBegin = [&](TFileListModel&) { ++reads; };
     Select({"a.txt", "b.txt"});
     TDialogScript script;
     script.Expect("Rename", [](QDialog& d) {
@@ -772,12 +780,15 @@ TEST_F(ChildFormTest, RenameRenamesEachSelectedEntryAndNoExtraReadFollows) {
     EXPECT_FALSE(ws.Exists("C:\\DATA\\a.txt"));
     EXPECT_TRUE(ws.Exists("C:\\DATA\\b.txt"));
     EXPECT_GE(Row("first.txt"), 0); // the window's own re-read
-    // The watcher started after the rename sees nothing of it: it does not end, so no re-read follows.
-    auto link = w->Watch().CurrentLink();
-    ASSERT_TRUE(link);
-    QTest::qWait(300);
-    EXPECT_EQ(w->Watch().CurrentLink(), link);
-    EXPECT_FALSE(link->Ended);
+    // The watcher started after the rename sees nothing of it: the next read is the one for a later
+    // change from outside (a read for the rename would come first).
+    const int own = reads;
+    ASSERT_TRUE(w->Watch().Watching());
+    ProcessEventsFor(100);
+    ws.MakeFile("C:\\DATA\\outside.txt", "x");
+    ASSERT_TRUE(WaitFor([&] { return HasRow("outside.txt"); }));
+    ASSERT_TRUE(DrainQueued(&l()));
+    EXPECT_EQ(reads, own + 1);
 }
 
 TEST_F(ChildFormTest, RenameRefusesANameWithASeparator) {
@@ -902,27 +913,14 @@ TEST_F(ChildFormTest, NewDirectoryIsCreatedAndTheListFollowsThroughTheWatcher) {
     w->mkDirBtnClick();
     script.Done();
     EXPECT_TRUE(ws.Exists("C:\\DATA\\NEWDIR\\DEEP"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (int i = 0; i < l().Count(); ++i)
-                if (l().EntryName(i) == "NEWDIR") return true;
-            return false;
-        },
-        3000));
+    ASSERT_TRUE(WaitFor([&] { return HasRow("NEWDIR"); }));
 }
 
 TEST_F(ChildFormTest, AFileCreatedFromOutsideAppears) {
     std::ofstream(ws.Host("C:\\DATA\\outside.txt")) << "x";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (int i = 0; i < l().Count(); ++i)
-                if (l().EntryName(i) == "outside.txt") return true;
-            return false;
-        },
-        3000));
+    ASSERT_TRUE(WaitFor([&] { return HasRow("outside.txt"); }));
     // Watching goes on for the next change.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return w->Watch().Watching() && !w->Watch().CurrentLink()->Ended; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return w->Watch().Watching() && !w->Watch().CurrentLink()->Ended; }, 3000));
 }
 
 TEST_F(ChildFormTest, TwoWindowsOnOneFolderFollowOutsideChanges) {
@@ -953,16 +951,15 @@ TEST_F(ChildFormTest, TwoWindowsOnOneFolderFollowOutsideChanges) {
     };
     for (const TCase& c : cases) {
         c.act();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.seen(l()) && c.seen(*second.TreeFileList1); }, 3000))
-            << c.what;
+        EXPECT_TRUE(WaitFor([&] { return c.seen(l()) && c.seen(*second.TreeFileList1); }, 3000)) << c.what;
         // Both watch again, and the late events of this change (a write after a create) are spent,
         // before the next change: a change made while a window restarts its watcher is not seen.
         for (TChildForm* x : {w.get(), &second}) {
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(WaitFor(
                 [&] {
                     auto link = x->Watch().CurrentLink();
                     if (!link || link->Ended) return false;
-                    QTest::qWait(150);
+                    ProcessEventsFor(150);
                     return x->Watch().CurrentLink() == link && !link->Ended;
                 },
                 3000));
@@ -974,6 +971,6 @@ TEST_F(ChildFormTest, ClosingStopsTheWatcherQuietly) {
     auto link = w->Watch().CurrentLink();
     ASSERT_TRUE(link);
     w.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Ended.load(); }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return link->Ended.load(); }, 1000));
     EXPECT_TRUE(link->StopRequested());
 }

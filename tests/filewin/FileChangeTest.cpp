@@ -1,16 +1,16 @@
 #include "FileChange.h"
 
+#include "Wait.h"
 #include "Workspace.h"
 #include "listcore/FileListModel.h"
 
 #include <QObject>
-#include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <utility>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -40,8 +40,19 @@ protected:
         list.SetDirectory("C:\\Watched");
         list.reads = 0;
     }
-    // Lets queued work run for a while.
-    static void Settle(int ms = 150) { QTest::qWait(ms); }
+    bool Listed(const std::string& name) const {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.EntryPath(i).ends_with("\\" + name)) return true;
+        return false;
+    }
+    // A change made from outside after a pause longer than the watcher's folding of bursts, waited
+    // for until the list shows it: the positive signal after which an unwanted read would have come.
+    void Marker(const std::string& name) {
+        ProcessEventsFor(100);
+        std::ofstream(dir + "/" + name) << "m";
+        ASSERT_TRUE(WaitFor([&] { return Listed(name); })) << name << " never listed";
+        ASSERT_TRUE(DrainQueued(&context));
+    }
 
     std::string dir;
     TCountingList list;
@@ -56,17 +67,15 @@ TEST_F(FileChangeTest, AChangeRereadsOnceAndStartsAFreshWatcher) {
     auto first = watch.CurrentLink();
     ASSERT_TRUE(first);
     std::ofstream(dir + "/new.txt") << "x";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads == 1 && watch.CurrentLink() != first; }, 3000))
+    ASSERT_TRUE(WaitFor([&] { return list.reads == 1 && watch.CurrentLink() != first; }))
         << list.reads << " " << first->Ended << " " << (watch.CurrentLink() == first);
     EXPECT_TRUE(first->Ended);
     EXPECT_TRUE(watch.Watching());
-    Settle();
-    EXPECT_EQ(list.reads, 1);
-    EXPECT_GE(list.Count(), 1);
+    EXPECT_TRUE(Listed("new.txt"));
 
-    // And the fresh watcher sees the next change.
-    std::ofstream(dir + "/second.txt") << "y";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads == 2; }, 3000));
+    // The fresh watcher sees the next change, and the first change was read once only.
+    Marker("second.txt");
+    EXPECT_EQ(list.reads, 2);
 }
 
 TEST_F(FileChangeTest, AChangeRightAfterTheReReadIsNotLost) {
@@ -75,19 +84,18 @@ TEST_F(FileChangeTest, AChangeRightAfterTheReReadIsNotLost) {
     watch.WatchDirectoryForChanges();
     list.afterRead = [&] { std::ofstream(dir + "/two.txt") << "2"; };
     std::ofstream(dir + "/one.txt") << "1";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads == 2; }, 3000)) << list.reads;
-    bool seen = false;
-    for (int i = 0; i < list.Count(); ++i) seen = seen || list.EntryPath(i).ends_with("two.txt");
-    EXPECT_TRUE(seen);
+    ASSERT_TRUE(WaitFor([&] { return list.reads == 2; })) << list.reads;
+    EXPECT_TRUE(Listed("two.txt"));
 }
 
 TEST_F(FileChangeTest, ChangesInsideASubfolderAreNotWatched) {
     TDirectoryWatch watch(&list, &context);
     watch.WatchDirectoryForChanges();
+    auto first = watch.CurrentLink();
     std::ofstream(dir + "/Sub/deep.txt") << "x";
-    Settle(300);
-    EXPECT_EQ(list.reads, 0);
-    EXPECT_FALSE(watch.CurrentLink()->Ended);
+    Marker("marker.txt");
+    EXPECT_EQ(list.reads, 1); // the marker's read only
+    EXPECT_TRUE(first->Ended);
 }
 
 TEST_F(FileChangeTest, TheProgramsOwnChangeCausesNoExtraRead) {
@@ -98,8 +106,8 @@ TEST_F(FileChangeTest, TheProgramsOwnChangeCausesNoExtraRead) {
     fs::rename(dir + "/Sub", dir + "/Renamed");
     list.ReloadList();
     watch.WatchDirectoryForChanges();
-    Settle(300);
-    EXPECT_EQ(list.reads, 1);
+    Marker("marker.txt");
+    EXPECT_EQ(list.reads, 2); // the program's own read and the marker's
 }
 
 TEST_F(FileChangeTest, DeletingTheWatchedFolderEndsWatching) {
@@ -109,24 +117,42 @@ TEST_F(FileChangeTest, DeletingTheWatchedFolderEndsWatching) {
     TDirectoryWatch watch(&list, &context);
     watch.WatchDirectoryForChanges();
     fs::remove_all(dir);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.reads >= 1 && !watch.Watching(); }, 3000));
-    Settle();
+    ASSERT_TRUE(WaitFor([&] { return list.reads >= 1 && !watch.Watching(); }));
+    ASSERT_TRUE(DrainQueued(&context));
     EXPECT_FALSE(watch.Watching());
     EXPECT_EQ(list.Directory(), "C:\\Watched");
+}
+
+TEST_F(FileChangeTest, AFolderRemovedAndMadeAgainIsStillFollowed) {
+    TDirectoryWatch watch(&list, &context);
+    watch.WatchDirectoryForChanges();
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    ASSERT_TRUE(WaitFor([&] { return list.reads >= 1 && watch.Watching() && !watch.CurrentLink()->Ended; }))
+        << "reads " << list.reads << ", watching " << watch.Watching();
+    EXPECT_EQ(list.Directory(), "C:\\Watched");
+    EXPECT_FALSE(Listed("Sub"));
+    // The window goes on following the new folder, change after change.
+    for (const char* name : {"fresh.txt", "later.txt"}) {
+        std::ofstream(dir + "/" + name) << "x";
+        EXPECT_TRUE(WaitFor([&] { return Listed(name); })) << name;
+    }
 }
 
 TEST_F(FileChangeTest, AStoppedWatcherEndsQuicklyAndQuietly) {
     int done = 0;
     auto link = TFileChangeThread::Start("C:\\Watched", &list, &context, [&] { ++done; });
-    Settle(50);
+    ProcessEventsFor(50);
     auto t0 = std::chrono::steady_clock::now();
     link->RequestStop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Ended.load(); }, 1000));
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_TRUE(WaitFor([&] { return link->Ended.load(); }, 1000));
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     // A stop request wakes the thread at once; allow for a busy machine.
     EXPECT_LT(ms, 500);
+    // The thread has ended: whatever it posted is queued before this marker.
     std::ofstream(dir + "/after.txt") << "x";
-    Settle();
+    ASSERT_TRUE(DrainQueued(&context));
     EXPECT_EQ(done, 0);
     EXPECT_EQ(list.reads, 0);
 }
@@ -136,7 +162,7 @@ TEST_F(FileChangeTest, AWatcherThatCannotWatchEndsAtOnceWithItsNotification) {
     ws.MakeFile("C:\\plain.txt");
     int done = 0;
     auto link = TFileChangeThread::Start("C:\\plain.txt", nullptr, &context, [&] { ++done; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return done == 1; }, 2000));
     EXPECT_TRUE(link->Failed);
 }
 
@@ -148,8 +174,8 @@ TEST_F(FileChangeTest, ClosingTheOwnerWhileAWatcherWaitsIsSafe) {
         watch.WatchDirectoryForChanges();
         link = watch.CurrentLink();
     } // the window closes: watcher stopped, context gone
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Ended.load(); }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return link->Ended.load(); }, 1000));
     std::ofstream(dir + "/late.txt") << "x";
-    Settle();
+    ASSERT_TRUE(DrainQueued(&context));
     EXPECT_EQ(list.reads, 0);
 }

@@ -464,7 +464,7 @@ TEST_F(FileListModelTest, ArchiveEntries) {
 TEST_F(FileListModelTest, ThistleListPrintsTheEntries) {
     const char* bin = std::getenv("THISTLE_BINARY_DIR");
     std::string thistle = std::string(bin ? bin : ".") + "/bin/thistle";
-    if (!std::filesystem::exists(thistle)) GTEST_SKIP() << "thistle not built";
+    ASSERT_TRUE(std::filesystem::exists(thistle)) << thistle << " is not built";
     ws.MakeFile("C:\\L\\notes.txt", "12345");
     ws.MakeFile("C:\\L\\MORE.ZIP", "1");
     std::string cmd = thistle + " list 'C:\\L' --mask '*.txt *.zip' --case auto --sort size";

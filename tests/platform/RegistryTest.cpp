@@ -2,6 +2,7 @@
 #include "Registry.h"
 
 #include "Home.h"
+#include "NormalUser.h"
 #include "Workspace.h"
 
 #include <gtest/gtest.h>
@@ -449,21 +450,24 @@ TEST_F(RegistryDamage, ABatchCopiesTheDamagedFileBeforeSaving) {
     EXPECT_EQ(ParseFile(hkCurrentUser).report.badLines, 0);
 }
 
-// Where no copy can be made, the damaged hive is never rewritten.
+// Where no copy can be made, the damaged hive is never rewritten. (Root writes into read-only
+// folders, so this runs as a normal user, in a workspace of that user.)
 TEST_F(RegistryDamage, NoCopyMeansNoRewrite) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    std::string fixture = ReadBytes(std::string(HIVE_FIXTURES) + "/hive_zero_block.reg");
-    std::string dir = HomeSubdir("registry");
-    WriteBytes(HiveFilePath(hkCurrentUser), fixture);
-    WriteBytes(dir + "/HKCU.lock", "");
-    chmod(dir.c_str(), 0500);
-    EXPECT_EQ(Get(hkCurrentUser, kTb, "AllowRun"), "0");
-    std::vector<TRegDamage> told = TakeRegistryDamage();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(told[0].backupPath.empty());
-    EXPECT_EQ(told[0].backupError, kErrAccessDenied);
-    EXPECT_NE(RegistryDamageText(told[0]).find("will not be changed"), std::string::npos);
-    EXPECT_EQ(Set(hkCurrentUser, kTb, "AllowRun", "1"), kErrAccessDenied);
-    chmod(dir.c_str(), 0700);
-    EXPECT_EQ(ReadBytes(HiveFilePath(hkCurrentUser)), fixture);
+    EXPECT_TRUE(RunAsNormalUser([] {
+        TWorkspace own;
+        std::string fixture = ReadBytes(std::string(HIVE_FIXTURES) + "/hive_zero_block.reg");
+        std::string dir = HomeSubdir("registry");
+        WriteBytes(HiveFilePath(hkCurrentUser), fixture);
+        WriteBytes(dir + "/HKCU.lock", "");
+        chmod(dir.c_str(), 0500);
+        EXPECT_EQ(Get(hkCurrentUser, kTb, "AllowRun"), "0");
+        std::vector<TRegDamage> told = TakeRegistryDamage();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].backupPath.empty());
+        EXPECT_EQ(told[0].backupError, kErrAccessDenied);
+        EXPECT_NE(RegistryDamageText(told[0]).find("will not be changed"), std::string::npos);
+        EXPECT_EQ(Set(hkCurrentUser, kTb, "AllowRun", "1"), kErrAccessDenied);
+        chmod(dir.c_str(), 0700);
+        EXPECT_EQ(ReadBytes(HiveFilePath(hkCurrentUser)), fixture);
+    }));
 }

@@ -4,6 +4,7 @@
 #include "LbProc.h"
 
 #include "CipherTestUtil.h"
+#include "PeerTools.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 TEST(BlowfishInterop, SameBlocksAsOpenSslEcb) {
+    REQUIRE_PEER_TOOLS("openssl");
     const fs::path dir =
         fs::temp_directory_path() /
         ("tb_bf_interop_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));

@@ -2,6 +2,7 @@
 // must extract with lhasa to the original bytes.
 #include "LzhLhaArchive.h"
 #include "LzhTestSupport.h"
+#include "PeerTools.h"
 #include "Workspace.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +36,10 @@ int RunPeer(const std::string& command, const fs::path& log, std::string& output
     return status;
 }
 
-bool HaveLhasa() {
-    return std::system("command -v lhasa >/dev/null 2>&1") == 0;
-}
-
 class LzhInterop : public WorkspaceTest {};
 
 TEST_F(LzhInterop, LhasaExtractsOurStreams) {
-    ASSERT_TRUE(HaveLhasa()) << "lhasa is missing (scripts/setup.sh installs it)";
+    REQUIRE_PEER_TOOLS("lhasa");
     // Lower-case names: lhasa lower-cases all-capital names of level-0 members on extraction.
     const std::vector<std::pair<std::string, std::string>> members = {
         {"empty.bin", ""},

@@ -9,6 +9,7 @@
 #include "MessageDialogs.h"
 #include "PreviewPane.h"
 #include "QXSpeedButton.h"
+#include "Wait.h"
 #include "WinPath.h"
 #include "Workspace.h"
 
@@ -303,23 +304,19 @@ TEST_F(MainFormTest, WindowCommands) {
 
     form->ClientArea->setActiveSubWindow(subs[1]);
     form->CloseActive();
-    QTest::qWait(10);
-    EXPECT_EQ(form->FileWindows(), std::vector<TChildForm*>{a});
+    EXPECT_TRUE(WaitFor([&] { return form->FileWindows() == std::vector<TChildForm*>{a}; }));
     (void)b;
     form->CloseAll();
-    QTest::qWait(10);
-    EXPECT_TRUE(form->FileWindows().empty());
+    EXPECT_TRUE(WaitFor([&] { return form->FileWindows().empty(); }));
 }
 
 TEST_F(MainFormTest, FilesDroppedOnTheFrameAreTakenAndIgnored) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(ws.MakeFile("C:\\WORK\\x.txt", "x")))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    // Qt hands drop events only to the target of a drag in progress: the handler is called directly.
-    struct TOpenMain : TMainForm {
-        using TMainForm::dropEvent;
-    };
-    static_cast<TOpenMain*>(form.get())->dropEvent(&drop);
+    // Qt's notify hands drop events only to the target of a drag in progress: the event goes to the
+    // window's own event handler, past notify.
+    static_cast<QObject*>(form.get())->event(&drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_TRUE(ws.Exists("C:\\WORK\\x.txt"));
     EXPECT_TRUE(form->FileWindows().empty());

@@ -2,11 +2,13 @@
 #include "DdeClient.h"
 #include "Home.h"
 #include "Main.h"
+#include "PeerTools.h"
+#include "Wait.h"
 #include "WindowDirectory.h"
 #include "Workspace.h"
 
+#include <QFile>
 #include <QProcess>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,12 +28,12 @@ public:
         process_.waitForFinished(5000);
     }
     bool WaitFor(const QString& line) {
-        return QTest::qWaitFor(
+        return static_cast<bool>(::WaitFor(
             [&] {
                 out_ += process_.readAllStandardOutput();
                 return out_.contains(line);
             },
-            5000);
+            5000));
     }
     QString Output() {
         out_ += process_.readAllStandardOutput();
@@ -92,8 +94,7 @@ TEST_F(SingleInstanceTest, WithoutTheRunningCopyTheProgramStartsAndCanBeFound) {
     app.start(QString::fromStdString(ProgramDir() + "/Brookwyn.Exe"), {});
     ASSERT_TRUE(app.waitForStarted(5000));
     Plat::TWindowRef ref;
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return Plat::FindWindow("TApplication", kApplicationTitle, ref); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return Plat::FindWindow("TApplication", kApplicationTitle, ref); }, 15000));
     EXPECT_EQ(app.state(), QProcess::Running);
     // A second start is not stopped by the rule: it looks for the other title.
     QProcess second;
@@ -113,6 +114,7 @@ TEST_F(SingleInstanceTest, NoProgramRunningFindsNothing) {
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftByAnEndedProgramIsRemoved) {
+    REQUIRE_PEER_TOOLS("python3");
     const std::string stale = Plat::HomeSubdir("run") + "/win-999999";
     // A socket file with no program behind it, as a killed program leaves it.
     QProcess py;

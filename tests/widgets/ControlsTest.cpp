@@ -5,6 +5,7 @@
 #include "QXSpeedButton.h"
 #include "VelGraphic.h"
 #include "VelListBox.h"
+#include "Wait.h"
 #include "WaitForm.h"
 
 #include <QApplication>
@@ -296,8 +297,8 @@ TEST(WaitForm, TheSecondImageBlinksWhileShown) {
     wait.SetInterval(20);
     wait.show();
     const bool first = wait.Image2->isVisible();
-    QTRY_VERIFY_WITH_TIMEOUT(wait.Image2->isVisible() != first, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(wait.Image2->isVisible() == first, 2000);
+    ASSERT_TRUE(WaitFor([&] { return wait.Image2->isVisible() != first; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return wait.Image2->isVisible() == first; }, 2000));
     EXPECT_TRUE(wait.Image1->isVisible());
     wait.hide();
     EXPECT_FALSE(wait.Timer1.isActive());
