@@ -166,6 +166,17 @@ TChildForm::TChildForm(QWidget* parent) : QWidget(parent) {
 }
 
 TChildForm::~TChildForm() {
+    // The handlers stop before the members go: the widgets are taken down after this body, and what
+    // happens to them then (the mask box losing the focus ends its editing) must not reach a window
+    // that is no longer whole.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    TreeFileList1->OnChange = nullptr;
+    TreeFileList1->viewport()->removeEventFilter(this);
+    for (TQXSpeedButton* b : findChildren<TQXSpeedButton*>()) {
+        b->Drag.OnDragOver = nullptr;
+        b->Drag.OnDragDrop = nullptr;
+    }
     // FormDestroy: the watcher is told to stop before the list goes.
     watch_.reset();
 }
