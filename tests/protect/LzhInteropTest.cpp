@@ -82,9 +82,7 @@ TEST_F(LzhInterop, LhasaExtractsOurStreams) {
 // were made) decode to the files beside the archive. The peer's encoder picks its matches its own
 // way, so its streams differ from ours; the decoder must take any valid choice.
 TEST(LzhPeerStreams, DecodesStreamsWrittenByJlha) {
-    // Found from this file's own place, which holds also where the test environment does not
-    // carry the source folder.
-    const fs::path dir = fs::path(__FILE__).parent_path().parent_path() / "data" / "lzh";
+    const fs::path dir = fs::path(TestDataDir()) / "lzh";
     const std::string archive = ReadHostFile(dir / "jlha_lh1.lzh");
     const char* const names[] = {"words.txt", "table.bin", "blanks.txt"};
     auto u16 = [&](std::size_t at) {
