@@ -192,6 +192,7 @@ private:
     bool PrepareFolder(const std::string& base, const std::string& rel, const std::string& dir,
                        bool isItemFolder);
     void WriteTarget(TAbZipItem& item, const std::string& target, bool mayExist);
+    bool WriteNewTarget(TAbZipItem& item, const std::string& target);
     bool IsRetired(const TAbZipItem* item) const;
     void SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t& offset);
     void AddFoundFiles(const std::string& dir, const std::string& pattern, bool recurse);

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 // Decodes one item from the archive stream into an output stream.
@@ -215,12 +216,36 @@ void CheckReplaceable(const std::string& target) {
 
 } // namespace
 
-// The item is decoded into a new file beside the target, which takes the target's place only when
-// it is complete and its CRC checked: a wrong password, a damaged item, a full disk or a cancel
-// leaves an existing file as it was, and no temporary file stays behind.
+// An item whose target does not exist yet is written under its own name, made with create-new so a
+// file that appears meanwhile is never written over, and removed again if the item fails: nothing
+// stays behind. Returns false (and writes nothing) when the name is taken after all.
+bool TAbZipArchive::WriteNewTarget(TAbZipItem& item, const std::string& target) {
+    std::optional<TAbFileStream> out;
+    try {
+        out.emplace(target, Plat::faccWrite, Plat::fshNone, Plat::fcCreateNew);
+    } catch (const EAbFCreateError& e) {
+        if (e.Code == Plat::kErrFileExists || e.Code == Plat::kErrAlreadyExists) return false;
+        throw;
+    }
+    try {
+        TAbUnzipHelper(*this, item, *out).Execute();
+        out->SetDosTime(item.DosDateTime());
+        out.reset();
+    } catch (...) {
+        out.reset();
+        Plat::DeleteFile(target);
+        throw;
+    }
+    return true;
+}
+
+// An item that replaces an existing file is decoded into a new file beside it, which takes its place
+// only when it is complete and its CRC checked: a wrong password, a damaged item, a full disk or a
+// cancel leaves the existing file as it was, and no temporary file stays behind.
 void TAbZipArchive::WriteTarget(TAbZipItem& item, const std::string& target, bool mayExist) {
     const bool replacing = mayExist && Exists(target);
-    if (replacing) CheckReplaceable(target);
+    if (!replacing && WriteNewTarget(item, target)) return;
+    if (Plat::IsSymbolicLink(target) || Exists(target)) CheckReplaceable(target);
     std::string temp;
     Plat::WinError err = Plat::GetTempFileName(Plat::WinParent(target), "abx", 0, temp);
     if (err) throw EAbFCreateError(err, target);
@@ -230,7 +255,7 @@ void TAbZipArchive::WriteTarget(TAbZipItem& item, const std::string& target, boo
             TAbUnzipHelper(*this, item, out).Execute();
             out.SetDosTime(item.DosDateTime());
         }
-        if (replacing && !Plat::IsSymbolicLink(target)) Plat::CopyFileMode(target, temp);
+        if (!Plat::IsSymbolicLink(target)) Plat::CopyFileMode(target, temp);
         if ((err = Plat::ReplaceFile(temp, target))) throw EAbFCreateError(err, target);
     } catch (...) {
         Plat::DeleteFile(temp);

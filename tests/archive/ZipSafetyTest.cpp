@@ -124,7 +124,8 @@ TEST_F(ZipSafety, LyingItemsFailAsItemFailures) {
 }
 
 // A failed extraction over an existing file keeps that file byte for byte and leaves nothing
-// beside it; a complete one replaces it and keeps its permissions.
+// beside it; one into an empty folder leaves the folder empty; a complete one replaces an existing
+// file and keeps its permissions.
 TEST_F(ZipSafety, FailedExtractionKeepsTheExistingFile) {
     ws.MakeFile("C:\\SRC\\a.txt", RandomBytes(300000)); // stored: progress comes in several steps
     for (const char* pw : {"", "right"}) {
@@ -154,31 +155,36 @@ TEST_F(ZipSafety, FailedExtractionKeepsTheExistingFile) {
         {"full disk", "C:\\P.ZIP", "", kDiskFull, int(Plat::kErrDiskFull)},
         {"cancelled", "C:\\P.ZIP", "", kCancel, 0},
     };
-    for (const auto& c : cases) {
-        ws.MakeFile("C:\\OUT\\a.txt", "precious");
-        TAbZipKit kit;
-        kit.SetFileName(c.zip);
-        kit.BaseDirectory = "C:\\OUT";
-        kit.Password = c.password;
-        kit.OnConfirmOverwrite = [](std::string&, bool& confirm) { confirm = true; };
-        kit.OnArchiveItemProgress = [&](TAbObject*, TAbArchiveItem*, uint8_t p, bool& abort) {
-            abort = c.fault == kCancel && p >= 50;
-        };
-        TFailures failures;
-        failures.Attach(kit);
-        if (c.fault == kDiskFull) Plat::TFileFaults::FailWritesAfter(100000);
-        if (c.fault == kCancel)
-            EXPECT_THROW(kit.ExtractMatching("*"), EAbUserAbort) << c.what;
-        else
-            kit.ExtractMatching("*");
-        Plat::TFileFaults::Clear();
-        EXPECT_EQ(ws.ReadFile("C:\\OUT\\a.txt"), "precious") << c.what;
-        EXPECT_EQ(Names(ws.Host("C:\\OUT")), std::vector<std::string>{"a.txt"}) << c.what;
-        ASSERT_EQ(failures.list.size(), c.code ? 1u : 0u) << c.what;
-        if (c.code) {
-            EXPECT_EQ(failures.list[0].code, c.code) << c.what;
+    for (bool existing : {true, false})
+        for (const auto& c : cases) {
+            ::unlink(ws.Host("C:\\OUT\\a.txt").c_str());
+            if (existing) ws.MakeFile("C:\\OUT\\a.txt", "precious");
+            TAbZipKit kit;
+            kit.SetFileName(c.zip);
+            kit.BaseDirectory = "C:\\OUT";
+            kit.Password = c.password;
+            kit.OnConfirmOverwrite = [](std::string&, bool& confirm) { confirm = true; };
+            kit.OnArchiveItemProgress = [&](TAbObject*, TAbArchiveItem*, uint8_t p, bool& abort) {
+                abort = c.fault == kCancel && p >= 50;
+            };
+            TFailures failures;
+            failures.Attach(kit);
+            if (c.fault == kDiskFull) Plat::TFileFaults::FailWritesAfter(100000);
+            if (c.fault == kCancel)
+                EXPECT_THROW(kit.ExtractMatching("*"), EAbUserAbort) << c.what;
+            else
+                kit.ExtractMatching("*");
+            Plat::TFileFaults::Clear();
+            if (existing) EXPECT_EQ(ws.ReadFile("C:\\OUT\\a.txt"), "precious") << c.what;
+            EXPECT_EQ(Names(ws.Host("C:\\OUT")),
+                      existing ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{})
+                << c.what << (existing ? " (over a file)" : " (new file)");
+            ASSERT_EQ(failures.list.size(), c.code ? 1u : 0u) << c.what;
+            if (c.code) {
+                EXPECT_EQ(failures.list[0].code, c.code) << c.what;
+            }
         }
-    }
+    ws.MakeFile("C:\\OUT\\a.txt", "precious");
     ::chmod(ws.Host("C:\\OUT\\a.txt").c_str(), 0640);
     TAbZipKit kit;
     kit.SetFileName("C:\\P.ZIP");
