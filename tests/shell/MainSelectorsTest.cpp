@@ -9,6 +9,7 @@
 #include "Main.h"
 #include "MessageDialogs.h"
 #include "QXSpeedButton.h"
+#include "Wait.h"
 #include "WinPath.h"
 #include "Workspace.h"
 
@@ -88,4 +89,30 @@ TEST_F(MainSelectorsTest, TheCopyButtonAsksForTheDestinationInTheSelector) {
     w->copyBtn->click();
     script.Done();
     EXPECT_FALSE(ws.Exists("C:\\DEST\\NOTE.TXT"));
+}
+
+TEST_F(MainSelectorsTest, TheDestinationChosenInTheSelectorReceivesTheCopy) {
+    TChildForm* w = form->OpenFileWindow({.Directory = "C:\\WORK"});
+    ASSERT_NE(w, nullptr);
+    TTreeFileList& l = *w->TreeFileList1;
+    const int note = Row(l, "NOTE.TXT");
+    ASSERT_GE(note, 0);
+    l.SetItemIndex(note);
+    l.SetSelected(note, true);
+    w->UpdateButtons();
+
+    TDialogScript script;
+    script.Expect("Enter a directory to copy the selected files to", [&](QDialog& d) {
+        auto& s = dynamic_cast<TDirSelectorDialog&>(d);
+        s.LocationBox->setFocus();
+        s.LocationBox->setText("C:\\DEST");
+        // A click on OK takes the focus from the box first (which moves the list there), then accepts.
+        s.OkButton->setFocus(Qt::MouseFocusReason);
+        s.OkButton->click();
+    });
+    w->copyBtn->click();
+    script.Done();
+    ASSERT_TRUE(WaitFor([&] { return ws.Exists("C:\\DEST\\NOTE.TXT"); })) << "the copy never arrived";
+    EXPECT_EQ(ws.ReadFile("C:\\DEST\\NOTE.TXT"), "note");
+    EXPECT_TRUE(ws.Exists("C:\\WORK\\NOTE.TXT")); // copied, not moved
 }
