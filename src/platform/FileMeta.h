@@ -1,5 +1,5 @@
-// What the archive engine needs of a file beyond Files.h: symbolic links, replacing a file in one
-// step, and the host permission bits.
+// What the archive engine and the in-place rewriters need of a file beyond Files.h: symbolic links,
+// replacing a file in one step, the host permission bits and the other marks of a file.
 //
 // Emulates: the reparse-point attribute (a symbolic link is reported, never followed), MoveFileExA
 // with MOVEFILE_REPLACE_EXISTING (an atomic rename on the same drive), and keeping a file's security
@@ -20,5 +20,10 @@ WinError ReplaceFile(const std::string& from, const std::string& to);
 
 // Gives `to` the host permission bits of `from`.
 WinError CopyFileMode(const std::string& from, const std::string& to);
+
+// Gives `to` everything of `from` but its contents: the permission bits, the stored hidden, system
+// and archive bits, and the times of last access and last write (to the nanosecond), so that a
+// file rewritten through a temporary file and renamed into place looks as it did.
+WinError CopyFileMarks(const std::string& from, const std::string& to);
 
 } // namespace Plat

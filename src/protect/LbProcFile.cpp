@@ -13,7 +13,8 @@ constexpr size_t kPiece = 256 * 1024;
 
 } // namespace
 
-void ByteStreamFile(const std::string& source, const std::string& target, uint32_t seed, uint64_t limit) {
+void ByteStreamFile(const std::string& source, const std::string& target, uint32_t seed, uint64_t limit,
+                    const TByteProgress& progress) {
     Plat::TFile in;
     CheckIO(in.Open(source, Plat::faccRead, Plat::fshRead, Plat::fcOpenExisting), source);
     Plat::TFile out;
@@ -31,6 +32,7 @@ void ByteStreamFile(const std::string& source, const std::string& target, uint32
             cipher.Crypt(buffer.get(), got);
             CheckIO(out.Write(buffer.get(), got), target);
             left -= got;
+            if (progress && !progress(limit - left)) throw EOperationCancelled();
             if (got < want) break;
         }
         CheckIO(out.Close(), target);
