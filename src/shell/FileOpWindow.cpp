@@ -71,7 +71,9 @@ TFileOpProgressForm::TFileOpProgressForm(QWidget* owner, const QString& title) :
 }
 
 void TFileOpProgressForm::Show(const Plat::TFileOpProgress& p) {
-    ActionLabel->setText(QString::fromLatin1(ActionText(p.func)));
+    // Work of the program's own that is no shell operation (encryption) names itself in the title.
+    const char* action = ActionText(p.func);
+    ActionLabel->setText(*action ? QString::fromLatin1(action) : Q(p.title));
     FromLabel->setText(Q(Plat::WinFileName(p.from)));
     FromLabel->setToolTip(Q(p.from));
     ToLabel->setVisible(!p.to.empty());

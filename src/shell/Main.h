@@ -140,6 +140,11 @@ public:
     void PrintDirectory();
     // The View menu as it drops down: enabled with a child window, the checks follow the active list.
     void ViewMenuPopup();
+    // "&Encrypt file" / "&Decrypt file": the selected files of the active file window, in place, with
+    // one password (MainCrypt.cpp).
+    void EncryptSelection(bool encrypt);
+    // "&Split file across Drive...": the split dialog, then the split set written (MainSplit.cpp).
+    void SplitFiles();
 
     // ---- services of the file windows ----
     void CopyOrMoveSelection(TTreeFileList& source, const std::string& target, bool move) override;

@@ -38,10 +38,18 @@ void TMainForm::BuildMenus() {
         });
     });
     FormatMenu = DiskMenu->addMenu(QStringLiteral("&Format Disk..."));
-    DiskMenu->addAction(QStringLiteral("&Split file across Drive..."), this,
-                        [] { ServiceMissing("Split file across Drive"); });
-    DiskMenu->addAction(QStringLiteral("&Encrypt file"), this, [] { ServiceMissing("Encrypt file"); });
-    DiskMenu->addAction(QStringLiteral("&Decrypt file"), this, [] { ServiceMissing("Decrypt file"); });
+    DiskMenu
+        ->addAction(QStringLiteral("&Split file across Drive..."), this,
+                    [this] { GuardHandler([&] { SplitFiles(); }); })
+        ->setObjectName(QStringLiteral("SplitFile1"));
+    DiskMenu
+        ->addAction(QStringLiteral("&Encrypt file"), this,
+                    [this] { GuardHandler([&] { EncryptSelection(true); }); })
+        ->setObjectName(QStringLiteral("Encryptfile1"));
+    DiskMenu
+        ->addAction(QStringLiteral("&Decrypt file"), this,
+                    [this] { GuardHandler([&] { EncryptSelection(false); }); })
+        ->setObjectName(QStringLiteral("Decryptfile1"));
     DiskMenu->addSeparator();
     DriveInfoMenu = DiskMenu->addMenu(QStringLiteral("Drive &Information"));
     connect(DiskMenu, &QMenu::aboutToShow, this, [this] { ApplyMenuRule(Policy, *DiskMenu); });

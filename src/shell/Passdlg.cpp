@@ -75,7 +75,10 @@ QPixmap Padlock(bool closed) {
     return pm;
 }
 
-QLabel* PictureLabel(QWidget* parent, const char* name, const QPixmap& picture) {
+} // namespace
+
+QLabel* PadlockLabel(QWidget* parent, const char* name, bool closed) {
+    const QPixmap picture = closed ? LockClosedPicture() : LockOpenPicture();
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setPixmap(picture);
@@ -83,7 +86,25 @@ QLabel* PictureLabel(QWidget* parent, const char* name, const QPixmap& picture) 
     return label;
 }
 
-} // namespace
+QHBoxLayout* PasswordButtonRow(QWidget* parent, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help) {
+    ok = new QPushButton(GlyphOk(), QStringLiteral("OK"), parent);
+    cancel = new QPushButton(GlyphCancel(), QStringLiteral("Cancel"), parent);
+    help = new QPushButton(GlyphHelp(), QStringLiteral("&Help"), parent);
+    ok->setObjectName("OKBtn");
+    cancel->setObjectName("CancelBtn");
+    help->setObjectName("HelpButton");
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch();
+    for (QPushButton* b : {ok, cancel, help}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(80);
+        row->addWidget(b);
+    }
+    ok->setDefault(true);
+    ok->setEnabled(false);
+    return row;
+}
 
 QPixmap LockOpenPicture() {
     static const QPixmap picture = Padlock(false);
@@ -101,8 +122,8 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    LockOpen = PictureLabel(this, "LockOpen", LockOpenPicture());
-    LockClosed = PictureLabel(this, "LockClosed", LockClosedPicture());
+    LockOpen = PadlockLabel(this, "LockOpen", false);
+    LockClosed = PadlockLabel(this, "LockClosed", true);
     LockClosed->hide();
     Prompt = new QLabel(QString::fromUtf8(kPasswordPrompt), this);
     Prompt->setObjectName("Prompt");
@@ -118,19 +139,6 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     Password->setMaxLength(255);
     PasswordLabel->setBuddy(Password);
 
-    OKBtn = new QPushButton(GlyphOk(), QStringLiteral("OK"), this);
-    CancelBtn = new QPushButton(GlyphCancel(), QStringLiteral("Cancel"), this);
-    HelpButton = new QPushButton(GlyphHelp(), QStringLiteral("&Help"), this);
-    OKBtn->setObjectName("OKBtn");
-    CancelBtn->setObjectName("CancelBtn");
-    HelpButton->setObjectName("HelpButton");
-    for (QPushButton* b : {OKBtn, CancelBtn, HelpButton}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(80);
-    }
-    OKBtn->setDefault(true);
-    OKBtn->setEnabled(false);
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 12);
     column->setSpacing(8);
@@ -145,13 +153,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     field->addWidget(Password, 1);
     top->addLayout(field, 1, 1);
     column->addLayout(top);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch();
-    row->addWidget(OKBtn);
-    row->addWidget(CancelBtn);
-    row->addWidget(HelpButton);
-    column->addLayout(row);
+    column->addLayout(PasswordButtonRow(this, OKBtn, CancelBtn, HelpButton));
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Password, &QLineEdit::textChanged, this,

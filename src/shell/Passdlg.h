@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,11 @@ inline constexpr const char* kPasswordPrompt =
 // The padlock pictures (32 by 40, transparent background), also for the other password fields.
 QPixmap LockOpenPicture();
 QPixmap LockClosedPicture();
+// A label named `name` showing one of them.
+QLabel* PadlockLabel(QWidget* parent, const char* name, bool closed);
+// The buttons of the password dialogs in a row aligned right: "OK" (OKBtn, the default, disabled
+// until the caller enables it), "Cancel" (CancelBtn) and "&Help" (HelpButton).
+QHBoxLayout* PasswordButtonRow(QWidget* parent, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
 
 class TPasswordDlg : public QDialog {
     Q_OBJECT

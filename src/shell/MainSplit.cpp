@@ -1,0 +1,6 @@
+// "&Split file across Drive...".
+#include "Main.h"
+
+void TMainForm::SplitFiles() {
+    ServiceMissing("Split file across Drive");
+}
