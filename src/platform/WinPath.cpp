@@ -8,7 +8,9 @@ namespace Plat {
 
 namespace {
 
-bool IsSep(char c) { return c == '\\' || c == '/'; }
+bool IsSep(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Decodes one UTF-8 code point at text[i]; returns its length (1 for an invalid byte, which is
 // then passed through unchanged by the caller).
@@ -122,7 +124,8 @@ std::string WinJoin(std::string_view dir, std::string_view name) {
     if (dir.empty()) return std::string(name);
     std::string out(dir);
     if (!IsSep(out.back()) && !(out.size() == 2 && out[1] == ':')) out += '\\';
-    while (!name.empty() && IsSep(name.front())) name.remove_prefix(1);
+    while (!name.empty() && IsSep(name.front()))
+        name.remove_prefix(1);
     out += name;
     return NormalizeSeparators(out);
 }
@@ -156,7 +159,8 @@ std::string WinCanonical(std::string_view absPath) {
     }
     std::string result = out.front();
     if (out.size() == 1) return result + '\\';
-    for (size_t i = 1; i < out.size(); ++i) result += '\\' + out[i];
+    for (size_t i = 1; i < out.size(); ++i)
+        result += '\\' + out[i];
     return result;
 }
 
@@ -165,16 +169,40 @@ bool HasIllegalNameChars(std::string_view name) {
         auto c = static_cast<unsigned char>(ch);
         if (c < 32) return true;
         switch (c) {
-        case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '/':
+        case '\\':
+        case '|':
+        case '?':
+        case '*':
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return false;
 }
 
+namespace {
+
+// The device names Windows keeps for itself, with or without an extension ("CON", "nul.txt", "COM1").
+bool IsDeviceName(std::string_view name) {
+    std::string base = UpperCase(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
+           base[3] <= '9';
+}
+
+} // namespace
+
 WinError NewNameError(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || HasIllegalNameChars(name)) return kErrInvalidName;
+    if (name.empty() || name == "." || name == ".." || HasIllegalNameChars(name) || IsDeviceName(name))
+        return kErrInvalidName;
     if (name.size() > 255) return kErrFilenameTooLong;
     return kErrSuccess;
 }
@@ -244,7 +272,8 @@ bool GlobMatch(std::string_view p, std::string_view n) {
             return false;
         }
     }
-    while (pi < p.size() && p[pi] == '*') ++pi;
+    while (pi < p.size() && p[pi] == '*')
+        ++pi;
     return pi == p.size();
 }
 

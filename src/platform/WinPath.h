@@ -44,7 +44,8 @@ std::string WinCanonical(std::string_view absPath);
 bool HasIllegalNameChars(std::string_view name);
 
 // Whether Windows would take `name` as the name of a new file or folder: 0; 123 for an empty name,
-// "." or "..", or a character it forbids; 206 for a name longer than a host name may be (255 bytes).
+// "." or "..", a character it forbids, or one of its device names (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9, also with an extension); 206 for a name longer than a host name may be (255 bytes).
 // A name is never shortened or changed to make it fit.
 WinError NewNameError(std::string_view name);
 

@@ -10,7 +10,7 @@ TEST(WinPath, ParentFileNameAndJoin) {
         const char* parent;
         const char* name;
     } cases[] = {
-        {"C:\\A\\B", "C:\\A", "B"},     {"C:\\A", "C:\\", "A"},           {"C:\\", "C:\\", ""},
+        {"C:\\A\\B", "C:\\A", "B"},       {"C:\\A", "C:\\", "A"},      {"C:\\", "C:\\", ""},
         {"c:/a/b.txt", "c:\\a", "b.txt"}, {"C:\\A\\B\\", "C:\\A", ""}, {"NAME", "", "NAME"},
     };
     for (const Case& c : cases) {
@@ -52,7 +52,10 @@ TEST(WinPath, CaseIsUnicodeAware) {
     EXPECT_EQ(LowerCase("ÄÖÉ"), "äöé");
     EXPECT_TRUE(SameName("Größe.TXT", "GRÖßE.txt"));
     EXPECT_FALSE(SameName("a.txt", "a.tx"));
-    EXPECT_EQ(UpperCase(std::string("a\xff" "b")), std::string("A\xff" "B")); // invalid bytes pass through
+    EXPECT_EQ(UpperCase(std::string("a\xff"
+                                    "b")),
+              std::string("A\xff"
+                          "B")); // invalid bytes pass through
 }
 
 TEST(WinPath, WildcardsFollowFindFirstFileRules) {
@@ -61,13 +64,24 @@ TEST(WinPath, WildcardsFollowFindFirstFileRules) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "README", true},     {"*.*", "a.b.c", true},     {"*", "x", true},
-        {"*.TXT", "readme.txt", true}, {"*.TXT", "readme.txt.bak", false}, {"*.", "README", true},
-        {"*.", "README.TXT", false}, {"READ?E.*", "readme.txt", true}, {"READ?E.*", "readme", true},
-        {"?", "ä", true},            {"a*b*c", "aXXbYYc", true},  {"a*b*c", "aXXbYY", false},
-        {"*.T?T", "x.txt", true},    {"*.T?T", "x.tt", false},    {"", "x", false},
+        {"*.*", "README", true},
+        {"*.*", "a.b.c", true},
+        {"*", "x", true},
+        {"*.TXT", "readme.txt", true},
+        {"*.TXT", "readme.txt.bak", false},
+        {"*.", "README", true},
+        {"*.", "README.TXT", false},
+        {"READ?E.*", "readme.txt", true},
+        {"READ?E.*", "readme", true},
+        {"?", "ä", true},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"*.T?T", "x.txt", true},
+        {"*.T?T", "x.tt", false},
+        {"", "x", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
 }
 
 TEST(WinPath, NewNamesAndPathsWindowsWouldRefuse) {
@@ -83,6 +97,13 @@ TEST(WinPath, NewNamesAndPathsWindowsWouldRefuse) {
         {"a\\b", 123},
         {"a?", 123},
         {"tab\there", 123},
+        {"CON", 123},
+        {"nul.txt", 123},
+        {"Com1", 123},
+        {"LPT9.log", 123},
+        {"COM0", 0},
+        {"CONSOLE", 0},
+        {"con2", 0},
         {std::string(255, 'x'), 0},
         {std::string(256, 'x'), 206},
     };
