@@ -3,6 +3,7 @@
 
 #include "Art.h"
 #include "Drives.h"
+#include "EditFile.h"
 #include "ErrorReport.h"
 #include "Guard.h"
 #include "HostPath.h"
@@ -64,6 +65,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     DriveAccess.fill(true);
     BuildControls();
     BuildMenus();
+    EditorHost().WordWrap = &Settings.WordWrap;
     // Files dropped on the frame before (or beside) any file window are taken and ignored.
     setAcceptDrops(true);
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
@@ -92,6 +94,7 @@ TMainForm::~TMainForm() {
     TFileWindowHost& host = FileWindowHost();
     if (host.TempTree == TempTree) host.TempTree = nullptr;
     if (host.Services == this) host.Services = nullptr;
+    if (EditorHost().WordWrap == &Settings.WordWrap) EditorHost().WordWrap = nullptr;
 }
 
 void TMainForm::PublishPolicy() {
@@ -418,10 +421,12 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // Editors ask to save their text; one whose text is still wanted and not saved keeps the
+    // program running.
+    for (QWidget* w : TopLevelWindowsOfClass("TEDITFORM"))
+        if (w->isVisible() && !w->close()) return event->ignore();
     GuardHandler([&] {
-        // Editors may ask to save their text; search windows end their walk.
-        for (QWidget* w : TopLevelWindowsOfClass("TEDITFORM"))
-            w->close();
+        // Search windows end their walk.
         for (QWidget* w : TopLevelWindowsOfClass("TSEARCHFORM"))
             w->close();
         SaveSettings();

@@ -138,6 +138,8 @@ public:
     void ViewRecycleBin();
     // "&Print Directory...": the print dialog, then the active file window's list printed.
     void PrintDirectory();
+    // "Create New &Text File": a new editor window on "UNTITLED.TXT" (MainEditor.cpp).
+    void NewTextFileClick();
     // The View menu as it drops down: enabled with a child window, the checks follow the active list.
     void ViewMenuPopup();
     // "&Encrypt file" / "&Decrypt file": the selected files of the active file window, in place, with

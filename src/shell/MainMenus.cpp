@@ -153,7 +153,8 @@ void TMainForm::BuildFileMenu() {
     routed(QStringLiteral("&Archive..."), QKeySequence(Qt::Key_F10), &TChildForm::ZipBtn);
     routed(QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &TChildForm::DelBtn);
     FileMenu->addSeparator();
-    missing(QStringLiteral("Create New &Text File"), "Create New Text File");
+    FileMenu->addAction(QStringLiteral("Create New &Text File"), this,
+                        [this] { GuardHandler([&] { NewTextFileClick(); }); });
     FileMenu->addSeparator();
     routed(QStringLiteral("&Select All"), {}, &TChildForm::SelectAllBtn);
     routed(QStringLiteral("&Info..."), QKeySequence(Qt::ALT | Qt::Key_Return), &TChildForm::InfoBtn);

@@ -4,10 +4,6 @@
 
 // ---------------------------------------------------------------- not built yet
 
-void TMainForm::OpenEditor(const std::string&) {
-    ServiceMissing("Edit");
-}
-
 void TMainForm::Launch(const std::string&, bool) {
     ServiceMissing("Run");
 }
