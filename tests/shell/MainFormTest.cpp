@@ -4,6 +4,7 @@
 
 #include "Balloon.h"
 #include "DialogScript.h"
+#include "EditFile.h"
 #include "Help.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
@@ -25,13 +26,26 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-// Stand-ins for the editor and search windows, found by their class names.
-class TEditForm : public QWidget {
-    Q_OBJECT
+// The editor window (the real one, its close logged) and a stand-in for the search window, found
+// by their class names. No Q_OBJECT in the editor's subclass: its class name stays "TEditForm".
+class TLoggedEditForm : public TEditForm {
 public:
-    explicit TEditForm(std::vector<std::string>* log, const QString& title) : log_(log) {
+    TLoggedEditForm(std::vector<std::string>* log, const QString& title) : log_(log) {
         setWindowTitle(title);
     }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        log_->push_back("close " + windowTitle().toStdString());
+        TEditForm::closeEvent(e);
+    }
+    std::vector<std::string>* log_;
+};
+
+class TSearchForm : public QWidget {
+    Q_OBJECT
+public:
+    TSearchForm(std::vector<std::string>* log, const QString& title) : log_(log) { setWindowTitle(title); }
 
 protected:
     void closeEvent(QCloseEvent* e) override {
@@ -39,12 +53,6 @@ protected:
         QWidget::closeEvent(e);
     }
     std::vector<std::string>* log_;
-};
-
-class TSearchForm : public TEditForm {
-    Q_OBJECT
-public:
-    using TEditForm::TEditForm;
 };
 
 namespace {
@@ -200,10 +208,12 @@ TEST_F(MainFormTest, WindowMenuListsVisibleEditorsOnly) {
     ASSERT_EQ(menu->actions().size(), 12);
     EXPECT_TRUE(menu->actions().back()->isSeparator());
 
-    TEditForm one(&log, "C:\\ONE.TXT"), two(&log, "C:\\TWO.TXT"), hidden(&log, "C:\\HIDDEN.TXT");
+    auto one = std::make_unique<TLoggedEditForm>(&log, "C:\\ONE.TXT");
+    auto two = std::make_unique<TLoggedEditForm>(&log, "C:\\TWO.TXT");
+    auto hidden = std::make_unique<TLoggedEditForm>(&log, "C:\\HIDDEN.TXT");
     TSearchForm search(&log, "Search");
-    one.show();
-    two.show();
+    one->show();
+    two->show();
     search.show();
     form->WindowMenuPopup();
     form->WindowMenuPopup(); // rebuilt, not added twice
@@ -228,7 +238,7 @@ TEST_F(MainFormTest, ShutdownClosesEditorsAndSearchesThenSaves) {
     form->hide();
     form->show(); // shown again: no second load
     ASSERT_EQ(log.size(), 1u);
-    auto* editor = new TEditForm(&log, "E1");
+    auto* editor = new TLoggedEditForm(&log, "E1");
     auto* search = new TSearchForm(&log, "S1");
     editor->setAttribute(Qt::WA_DeleteOnClose);
     search->setAttribute(Qt::WA_DeleteOnClose);
