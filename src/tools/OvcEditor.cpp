@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
 
 namespace {
 
@@ -63,7 +64,8 @@ TOvcTextFileEditor::TOvcTextFileEditor(QWidget* parent) : QAbstractScrollArea(pa
     viewport()->setPalette(pal);
     viewport()->setBackgroundRole(QPalette::Base);
     const QFontMetrics fm(font());
-    charWidth_ = std::max(1, fm.horizontalAdvance(QLatin1Char('M')));
+    // The advance as the text is laid out (it may be fractional): measured over a long run.
+    charWidth_ = std::max(1.0, QFontMetricsF(font()).horizontalAdvance(QString(64, QLatin1Char('M'))) / 64.0);
     lineHeight_ = std::max(1, fm.lineSpacing());
     ascent_ = fm.ascent();
     UpdateScrollBars();
@@ -218,7 +220,7 @@ void TOvcTextFileEditor::SetInsertMode(bool on) {
 int TOvcTextFileEditor::WrapColumns() const {
     if (!wordWrap_) return 0;
     if (!wrapAtEdge_) return kWrapColumn;
-    return std::max(1, (viewport()->width() - 2 * kMargin) / charWidth_);
+    return std::max(1, static_cast<int>((viewport()->width() - 2 * kMargin) / charWidth_));
 }
 
 std::vector<int> TOvcTextFileEditor::Rows(int para) const {
@@ -241,9 +243,9 @@ void TOvcTextFileEditor::UpdateScrollBars() {
     else if (!wrapAtEdge_)
         columns = kWrapColumn + 1;
     QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, std::max(0, columns * charWidth_ + 2 * kMargin - viewport()->width()));
+    h->setRange(0, std::max(0, qCeil(columns * charWidth_) + 2 * kMargin - viewport()->width()));
     h->setPageStep(viewport()->width());
-    h->setSingleStep(charWidth_);
+    h->setSingleStep(qCeil(charWidth_));
 }
 
 TOvcTextFileEditor::TRowPos TOvcTextFileEditor::StepRows(TRowPos from, int rows) const {
@@ -292,13 +294,15 @@ void TOvcTextFileEditor::EnsureCaretVisible() {
             topRow_ = top.Row;
         }
     }
-    const int x = ColumnOf(text_.Para(c.Para), rows[static_cast<size_t>(caret.Row)], c.Byte) * charWidth_;
+    const int x =
+        qRound(ColumnOf(text_.Para(c.Para), rows[static_cast<size_t>(caret.Row)], c.Byte) * charWidth_);
+    const int cw = qCeil(charWidth_);
     QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width() - 2 * kMargin;
     if (x < h->value())
         h->setValue(std::max(0, x - width / 3));
-    else if (x + charWidth_ > h->value() + width)
-        h->setValue(x + charWidth_ - width + width / 3);
+    else if (x + cw > h->value() + width)
+        h->setValue(x + cw - width + width / 3);
     const QSignalBlocker block(verticalScrollBar());
     verticalScrollBar()->setValue(topPara_);
     viewport()->update();
@@ -349,7 +353,7 @@ void TOvcTextFileEditor::PaintRow(QPainter& p, int para, const std::vector<int>&
         int x1 = ColumnOf(line, start, from), x2 = ColumnOf(line, start, to);
         if (lastRow && f.Para > para) ++x2; // the line break is selected too
         if (x2 > x1)
-            p.fillRect(left + x1 * charWidth_, y, (x2 - x1) * charWidth_, lineHeight_,
+            p.fillRect(QRectF(left + x1 * charWidth_, y, (x2 - x1) * charWidth_, lineHeight_),
                        palette().color(QPalette::Active, QPalette::Highlight));
     }
     std::string scratch;
@@ -364,7 +368,7 @@ void TOvcTextFileEditor::PaintRow(QPainter& p, int para, const std::vector<int>&
         if (TTextPos{para, start} <= f && s <= TTextPos{para, end} && to > from) {
             p.save();
             const int x1 = ColumnOf(line, start, from), x2 = ColumnOf(line, start, to);
-            p.setClipRect(left + x1 * charWidth_, y, (x2 - x1) * charWidth_, lineHeight_);
+            p.setClipRect(QRectF(left + x1 * charWidth_, y, (x2 - x1) * charWidth_, lineHeight_));
             p.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
             p.drawText(left, y + ascent_,
                        QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
@@ -375,12 +379,12 @@ void TOvcTextFileEditor::PaintRow(QPainter& p, int para, const std::vector<int>&
     const TTextPos c = sel_.Caret;
     if (c.Para != para || !caretOn_ || !hasFocus()) return;
     if (RowOf(rows, c.Byte) != row) return;
-    const int x = left + ColumnOf(line, start, c.Byte) * charWidth_;
+    const qreal x = left + ColumnOf(line, start, c.Byte) * charWidth_;
     if (insertMode_) {
-        p.fillRect(x, y, 2, lineHeight_, Qt::black);
+        p.fillRect(QRectF(x, y, 2, lineHeight_), Qt::black);
     } else {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(x, y, charWidth_, lineHeight_, Qt::white);
+        p.fillRect(QRectF(x, y, charWidth_, lineHeight_), Qt::white);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 }
@@ -478,8 +482,9 @@ TTextPos TOvcTextFileEditor::PositionAt(QPoint point) const {
     int end = static_cast<int>(l.size());
     if (r.Row + 1 < static_cast<int>(rows.size()))
         end = PrevCharStart(l, rows[static_cast<size_t>(r.Row) + 1]);
-    const int x = point.x() - kMargin + horizontalScrollBar()->value() + charWidth_ / 2;
-    return {r.Para, std::min(ByteAtColumn(l, start, end, std::max(0, x) / charWidth_), end)};
+    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+    const int col = std::max(0, static_cast<int>(x / charWidth_ + 0.5));
+    return {r.Para, std::min(ByteAtColumn(l, start, end, col), end)};
 }
 
 // ---------------------------------------------------------------- keys

@@ -126,7 +126,8 @@ private:
     bool wordWrap_ = true, wrapAtEdge_ = false, insertMode_ = true;
     int topPara_ = 0, topRow_ = 0;
     int goalColumn_ = -1; // the column Up and Down keep to
-    int charWidth_ = 8, lineHeight_ = 16, ascent_ = 12;
+    qreal charWidth_ = 8;
+    int lineHeight_ = 16, ascent_ = 12;
     bool caretOn_ = true;
     QBasicTimer blink_;
 };

@@ -11,6 +11,7 @@
 #include "HostPath.h"
 #include "InOutError.h"
 #include "PeerTools.h"
+#include "Wait.h"
 #include "Workspace.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -299,6 +301,16 @@ TEST_F(EditFormTest, ReplaceAllFromTheDialogReplacesEveryOccurrenceAsOneUndo) {
     EXPECT_EQ(f->FileEditor->Text().TextBetween({}, f->FileEditor->Text().End()), "xy b xy\nxy");
     f->UndoBtn->click();
     EXPECT_EQ(f->FileEditor->Text().TextBetween({}, f->FileEditor->Text().End()), "a b a\na");
+    // The next dialog starts with the settings of the last one.
+    script.Expect("Find Text", [](QDialog& d) {
+        auto& find = dynamic_cast<TFindDialog&>(d);
+        EXPECT_EQ(find.ReplaceText->text(), "xy");
+        EXPECT_TRUE(find.WholeWords->isChecked() && find.EntireFileButton->isChecked() &&
+                    find.ForwardButton->isChecked() && !find.MatchCase->isChecked());
+        find.CancelButton->click();
+    });
+    f->FindBtn->click();
+    script.Done();
 }
 
 // ---------------------------------------------------------------- status bar, buttons, keys
@@ -401,6 +413,26 @@ TEST_F(EditFormTest, PrintsEveryLineUnwrappedUnderTheFileNameOnEachPage) {
     for (size_t at = 0; (at = out.find("C:\\WORK\\PRINT.TXT", at)) != std::string::npos; ++at)
         ++titles;
     EXPECT_EQ(titles, static_cast<size_t>(pages)) << "the file name heads every page";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditFormTest, ShowClipboardOpensTheProgramsOwnViewerWhichFollowsTheClipboard) {
+    TEditForm* f = TEditForm::NewWindow(nullptr);
+    QApplication::clipboard()->setText("clipped text");
+    f->ClipboardItem->trigger();
+    QWidget* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Clipboard Viewer") viewer = w;
+    ASSERT_NE(viewer, nullptr);
+    auto* contents = viewer->findChild<QPlainTextEdit*>("Contents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->toPlainText(), "clipped text");
+    QApplication::clipboard()->setText("changed");
+    ASSERT_TRUE(WaitFor([&] { return contents->toPlainText() == "changed"; }));
+    viewer->close();
 }
 
 } // namespace

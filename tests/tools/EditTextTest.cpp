@@ -119,6 +119,8 @@ TEST_F(EditFileTest, LoadFailuresCarryThePlatformErrorNumber) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode, 2u);
     }
+    // A folder (the file window's Edit opens selected folders too) is no text file.
+    EXPECT_THROW(ReadTextFile("C:\\WORK"), EInOutError);
 }
 
 TEST_F(EditFileTest, WritingPutsCrLfAfterEachLineAndTheLastOnlyWhenNotEmpty) {
