@@ -436,3 +436,63 @@ TEST_F(EditFormTest, ShowClipboardOpensTheProgramsOwnViewerWhichFollowsTheClipbo
 }
 
 } // namespace
+
+namespace {
+
+// Caret keys over a text of 200 numbered lines, the second one long enough to wrap at column 80:
+// each row is "keys pressed from a caret -> the caret after".
+TEST_F(EditFormTest, CaretKeysMoveByCharactersWordsRowsAndPages) {
+    TEditForm* f = TEditForm::NewWindow(nullptr);
+    f->resize(700, 500);
+    f->WrapColumnItem->trigger();
+    QApplication::processEvents();
+    TOvcTextFileEditor& e = *f->FileEditor;
+    std::string text = "first line\n" + std::string(100, 'w') + " tail\n";
+    for (int i = 3; i <= 200; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    e.InsertText(text.substr(0, text.size() - 1));
+    const int page = e.viewport()->height() / QFontMetrics(e.font()).lineSpacing() - 1;
+    const struct {
+        TTextPos from;
+        std::vector<QKeyCombination> keys;
+        TTextPos to;
+        const char* why;
+    } cases[] = {
+        {{0, 0}, {Qt::Key_Right, Qt::Key_Right}, {0, 2}, "characters"},
+        {{0, 10}, {Qt::Key_Right}, {1, 0}, "past the line's end to the next line"},
+        {{1, 0}, {Qt::Key_Left}, {0, 10}, "back to the end of the line before"},
+        {{0, 0}, {QKeyCombination(Qt::ControlModifier, Qt::Key_Right)}, {0, 6}, "a word"},
+        {{0, 10}, {QKeyCombination(Qt::ControlModifier, Qt::Key_Left)}, {0, 6}, "a word back"},
+        {{0, 3}, {Qt::Key_Down}, {1, 3}, "down keeps the column"},
+        {{1, 3}, {Qt::Key_Down}, {1, 83}, "down into the wrapped row of the same line"},
+        {{1, 83}, {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}, {1, 3}, "and back up"},
+        {{0, 5}, {Qt::Key_End}, {0, 10}, "End"},
+        {{1, 90}, {Qt::Key_Home}, {1, 80}, "Home goes to the start of the row"},
+        {{0, 0}, {QKeyCombination(Qt::ControlModifier, Qt::Key_End)}, {199, 8}, "the end of the text"},
+        {{5, 0}, {Qt::Key_PageDown}, {5 + page, 0}, "a page down: the rows in view less one"},
+        {{3, 0}, {Qt::Key_PageUp}, {0, 0}, "a page up stops at the first row"},
+    };
+    for (const auto& c : cases) {
+        e.SetSelection({c.from, c.from});
+        for (QKeyCombination k : c.keys)
+            QTest::keyClick(&e, k.key(), k.keyboardModifiers());
+        EXPECT_EQ(e.Selection().Caret, c.to)
+            << c.why << ": " << e.Selection().Caret.Para << "," << e.Selection().Caret.Byte;
+        EXPECT_TRUE(e.Selection().Empty()) << c.why;
+    }
+    // Shift selects, and the caret stays in view.
+    e.SetSelection({});
+    QTest::keyClick(&e, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(e.SelectedText(), e.Text().TextBetween({}, e.Text().End()));
+    EXPECT_GT(e.TopParagraph(), 150);
+    QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(e.TopParagraph(), 0);
+    // A click puts the caret on the character under the pointer.
+    const QFontMetricsF fm(e.font());
+    const qreal advance = fm.horizontalAdvance(QString(64, QLatin1Char('M'))) / 64.0;
+    QTest::mouseClick(e.viewport(), Qt::LeftButton, {},
+                      QPoint(8 + qRound(4 * advance) + 1, QFontMetrics(e.font()).lineSpacing() / 2));
+    EXPECT_EQ(e.Selection().Caret, (TTextPos{0, 4}));
+}
+
+} // namespace
