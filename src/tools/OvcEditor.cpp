@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -57,6 +58,7 @@ TOvcTextFileEditor::TOvcTextFileEditor(QWidget* parent) : QAbstractScrollArea(pa
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    setAttribute(Qt::WA_InputMethodEnabled); // composed and dead-key characters come this way
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -617,6 +619,36 @@ void TOvcTextFileEditor::keyPressEvent(QKeyEvent* event) {
         return event->accept();
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TOvcTextFileEditor::inputMethodEvent(QInputMethodEvent* event) {
+    const std::string text = event->commitString().toStdString();
+    if (!text.empty()) {
+        try {
+            Type(text);
+        } catch (const EEditorLimit&) {
+            PlayExclamation();
+        }
+    }
+    event->accept();
+}
+
+QVariant TOvcTextFileEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query != Qt::ImCursorRectangle) return QAbstractScrollArea::inputMethodQuery(query);
+    const TTextPos c = sel_.Caret;
+    const std::vector<int> rows = Rows(c.Para);
+    const int row = RowOf(rows, c.Byte);
+    int y = 0;
+    for (TRowPos r{topPara_, topRow_};
+         (r.Para < c.Para || (r.Para == c.Para && r.Row < row)) && y < viewport()->height();
+         y += lineHeight_) {
+        const TRowPos next = StepRows(r, 1);
+        if (next.Para == r.Para && next.Row == r.Row) break;
+        r = next;
+    }
+    const qreal x = kMargin - horizontalScrollBar()->value() +
+                    ColumnOf(text_.Para(c.Para), rows[static_cast<size_t>(row)], c.Byte) * charWidth_;
+    return QRectF(x, y, charWidth_, lineHeight_).toRect();
 }
 
 void TOvcTextFileEditor::Type(const std::string& text) {

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -379,6 +380,14 @@ TEST_F(EditFormTest, KeysTypeTabsToTheNextStopOverwriteAndUndo) {
     QTest::keyClicks(&e, "q");
     EXPECT_EQ(e.Text().Para(0).size(), 32767u);
     EXPECT_EQ(e.Text().Para(0).find('q'), std::string::npos);
+    // Characters composed by an input method are typed like keys.
+    e.SetSelection({e.Text().End(), e.Text().End()});
+    e.InsertText("\n");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00e9t\u00e9"));
+    QApplication::sendEvent(&e, &composed);
+    EXPECT_EQ(e.Text().Para(1), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(e.CaretColumn(), 4);
 }
 
 // ---------------------------------------------------------------- print
