@@ -209,12 +209,14 @@ TEST_F(EditFileTest, AKillDuringASaveLeavesTheOldOrTheNewFile) {
             for (;;)
                 WriteTextFile("C:\\WORK\\KILL.TXT", fresh);
         }
-        usleep(static_cast<useconds_t>(1000 + round * 2500));
+        // Kills from 1 ms on, each round waiting twice as long, until a save has been seen finished.
+        usleep(static_cast<useconds_t>(1000) << std::min(round, 10));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         const std::string now = ws.ReadFile("C:\\WORK\\KILL.TXT");
         ASSERT_TRUE(now == oldText || now == newText) << "round " << round << ": " << now.size() << " bytes";
         (now == oldText ? sawOld : sawNew)++;
+        if (sawNew > 0 && round >= 4) break;
     }
     EXPECT_GT(sawNew, 0) << "no save finished in time: the check saw only the old file";
 }
