@@ -2,15 +2,13 @@
 // in the list's font, under the window's caption on every page.
 #include "ErrorReport.h"
 #include "FileEntry.h"
-#include "InOutError.h"
 #include "Main.h"
 #include "Modal.h"
+#include "PrintedPages.h"
 
 #include <QHeaderView>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <cmath>
 
 namespace {
 
@@ -29,47 +27,24 @@ std::array<int, 5> ColumnStarts(const TChildForm& w, int left, double scale) {
 void PrintFileList(QPrinter& printer, const TChildForm& w) {
     const TTreeFileList& l = *w.TreeFileList1;
     const QString title = w.windowTitle();
-    printer.setDocName(title);
-    printer.setFullPage(true);
-    QPainter p;
-    if (!p.begin(&printer)) throw EInOutError(Plat::kErrWriteFault, "The printer could not be started.");
-    struct TEnd {
-        QPainter& p;
-        ~TEnd() { p.end(); } // the job ends however the printing ends
-    } end{p};
-    p.setFont(QFont(l.font(), &printer));
-    const QFontMetrics fm(p.font(), &printer);
-    const int lineHeight = fm.boundingRect(title).height();
-    const int top = static_cast<int>(std::lround(printer.logicalDpiY() * 0.75));
-    const int left = static_cast<int>(std::lround(printer.logicalDpiX() * 0.5));
+    TPrintedPages pages(printer, title, l.font());
+    pages.SetLineHeight(pages.Metrics().boundingRect(title).height());
     const double scale = static_cast<double>(printer.logicalDpiX()) / std::max(1, l.logicalDpiX());
-    const std::array<int, 5> x = ColumnStarts(w, left, scale);
+    const std::array<int, 5> x = ColumnStarts(w, pages.Left(), scale);
     const bool nameOnly = l.FileDetails() == TTreeFileDetails{fdName};
-    auto line = [&](int at, int y, const std::string& text) {
-        p.drawText(at, y + fm.ascent(), QString::fromStdString(text));
-    };
-    int y = top;
+    auto text = [&](int at, const std::string& s) { pages.Text(at, QString::fromStdString(s)); };
     for (int i = 0; i < l.Count(); ++i) {
-        if (y == top) {
-            p.drawText(left, y + fm.ascent(), title);
-            y += 3 * lineHeight;
-        }
+        pages.BeginLine();
         const char kind = l.TreeView() ? l.TreeEntryKind(i) : l.EntryKind(i);
         const std::string name = l.EntryName(i);
-        line(x[fdName], y, kind == 'E' ? "[" + name + "]" : name);
+        text(x[fdName], kind == 'E' ? "[" + name + "]" : name);
         if (!nameOnly && (kind == 'E' || kind == 'F')) {
-            line(x[fdSize], y,
-                 kind == 'E' ? std::string("<DIR>") : FileEntry::GroupThousands(l.EntrySize(i)));
-            line(x[fdDate], y, DosDateText(l.EntryTime(i)).toStdString());
-            line(x[fdTime], y, DosTimeText(l.EntryTime(i)).toStdString());
-            line(x[fdAttr], y, FileEntry::AttrLetters(l.EntryAttr(i)));
+            text(x[fdSize], kind == 'E' ? std::string("<DIR>") : FileEntry::GroupThousands(l.EntrySize(i)));
+            text(x[fdDate], DosDateText(l.EntryTime(i)).toStdString());
+            text(x[fdTime], DosTimeText(l.EntryTime(i)).toStdString());
+            text(x[fdAttr], FileEntry::AttrLetters(l.EntryAttr(i)));
         }
-        y += lineHeight;
-        if (y + lineHeight + top > printer.height() && i + 1 < l.Count()) {
-            if (!printer.newPage())
-                throw EInOutError(Plat::kErrWriteFault, "The printer could not start a page.");
-            y = top;
-        }
+        pages.EndLine(i + 1 < l.Count());
     }
 }
 
