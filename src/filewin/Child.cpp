@@ -583,6 +583,7 @@ void TChildForm::FileeditMaskBoxExit() {
         FileMaskBox->setEditText(QString::fromStdString(mask));
     }
     TreeFileList1->SetFileMask(mask);
+    if (TreeFileList1->IsZipFile()) FileWindowServices().ListArchive(*this);
     UpdateButtons();
 }
 

@@ -79,6 +79,9 @@ void TNoFileWindowServices::DeleteFromArchive(TChildForm&) {
 void TNoFileWindowServices::RenameInArchive(TChildForm&) {
     ServiceMissing("Rename");
 }
+void TNoFileWindowServices::ListArchive(TChildForm&) {
+    ServiceMissing("List archive");
+}
 void TNoFileWindowServices::PreviewFile(TChildForm&, const std::string&) {
     // No preview: the pane stays empty, as it is for a file it cannot show.
 }

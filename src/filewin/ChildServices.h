@@ -52,6 +52,7 @@ public:
     virtual void UnzipSelection(TChildForm& window) = 0;    // the extract button
     virtual void DeleteFromArchive(TChildForm& window) = 0; // the delete button in an archive
     virtual void RenameInArchive(TChildForm& window) = 0;   // the rename button in an archive
+    virtual void ListArchive(TChildForm& window) = 0;       // an archive window lists its archive again
     // The preview pane of a window: fills it for a file, or closes what it shows (empty `path`).
     virtual void PreviewFile(TChildForm& window, const std::string& path) = 0;
 };
@@ -74,6 +75,7 @@ public:
     void UnzipSelection(TChildForm&) override;
     void DeleteFromArchive(TChildForm&) override;
     void RenameInArchive(TChildForm&) override;
+    void ListArchive(TChildForm&) override;
     void PreviewFile(TChildForm&, const std::string&) override;
 };
 

@@ -134,6 +134,9 @@ public:
     // The File menu as it drops down: the menu rule, and the routed entries enabled by the active
     // file window (all enabled again when it closes, so their shortcuts keep working).
     void FileMenuPopup();
+    // The Zip button of a directory window: "Create ZIP Archive", then the selected files and folders
+    // (under their own names) go into the new archive, made self-extracting when asked.
+    void CreateArchiveFromSelection(TChildForm& window);
     // "View Recyc&le Bin": the Trash's files in a file window.
     void ViewRecycleBin();
     // "&Print Directory...": the print dialog, then the active file window's list printed.
@@ -165,6 +168,7 @@ public:
     void UnzipSelection(TChildForm& window) override;
     void DeleteFromArchive(TChildForm& window) override;
     void RenameInArchive(TChildForm& window) override;
+    void ListArchive(TChildForm& window) override;
     void PreviewFile(TChildForm& window, const std::string& path) override;
 
 protected:

@@ -218,3 +218,7 @@ bool AskPasswordEntry(const std::string& prompt, std::string& entry) {
         return false;
     }
 }
+
+bool AskArchivePassword(std::string& password) {
+    return AskPasswordEntry(kArchivePasswordPrompt, password);
+}

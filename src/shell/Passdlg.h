@@ -67,3 +67,11 @@ bool AskPassword(const std::string& expected);
 // Accept-any-entry mode with `prompt` in place of the usual one: true on "OK", with the entry in
 // `entry`; false on "Cancel", leaving `entry` as it was.
 bool AskPasswordEntry(const std::string& prompt, std::string& entry);
+
+// The prompt of an encrypted archive.
+inline constexpr const char* kArchivePasswordPrompt =
+    "This archive file was encrypted using a password, please enter the correct password below.";
+
+// The password of an encrypted archive item: accept-any-entry mode with kArchivePasswordPrompt.
+// True on "OK" with the entry in `password`; false on "Cancel", leaving `password` as it was.
+bool AskArchivePassword(std::string& password);

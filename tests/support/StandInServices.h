@@ -26,7 +26,8 @@ public:
     std::function<void(const std::string&)> OnOpenArchiveWindow;
     std::function<void(TChildForm&, const std::string&, TTreeFileList&, const std::string&)> OnAddToArchive;
     std::function<void(TChildForm&, TTreeFileList&, const std::string&, bool)> OnExtractSelection;
-    std::function<void(TChildForm&)> OnZipSelection, OnUnzipSelection, OnDeleteFromArchive, OnRenameInArchive;
+    std::function<void(TChildForm&)> OnZipSelection, OnUnzipSelection, OnDeleteFromArchive, OnRenameInArchive,
+        OnListArchive;
     std::function<void(TChildForm&, const std::string&)> OnPreviewFile;
 
     void CopyOrMoveSelection(TTreeFileList& source, const std::string& target, bool move) override {
@@ -73,6 +74,7 @@ public:
     void RenameInArchive(TChildForm& w) override {
         OnRenameInArchive ? OnRenameInArchive(w) : none_.RenameInArchive(w);
     }
+    void ListArchive(TChildForm& w) override { OnListArchive ? OnListArchive(w) : none_.ListArchive(w); }
     void PreviewFile(TChildForm& w, const std::string& path) override {
         OnPreviewFile ? OnPreviewFile(w, path) : none_.PreviewFile(w, path);
     }

@@ -200,6 +200,8 @@ void TFileListModel::Clear() {
     selected_.clear();
     itemIndex_ = -1;
     topIndex_ = 0;
+    listCount_ = 0;
+    listSize_ = 0;
     ListChanged();
 }
 
