@@ -181,10 +181,11 @@ void TChildForm::StartListDrag() {
     TTreeFileList& l = *TreeFileList1;
     auto* data = new QMimeData; // owned by the drag
     data->setData(kFileListDragMime, QByteArray());
-    // Outside the program the selection travels as file URLs.
+    // Outside the program the selection travels as file URLs; the items of an archive are no files
+    // (a name of one would be taken for a file of the current folder).
     QList<QUrl> urls;
     TItemInfo info;
-    for (int cursor = 0; l.NextSelected(cursor, info);) {
+    for (int cursor = 0; !l.IsZipFile() && l.NextSelected(cursor, info);) {
         Plat::TResolved r = Plat::Resolve(info.Path);
         if (r.exists) urls << QUrl::fromLocalFile(QString::fromStdString(r.host));
     }

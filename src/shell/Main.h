@@ -137,6 +137,9 @@ public:
     // The Zip button of a directory window: "Create ZIP Archive", then the selected files and folders
     // (under their own names) go into the new archive, made self-extracting when asked.
     void CreateArchiveFromSelection(TChildForm& window);
+    // "Display &Partial File Details..." on an archive window: "Set Archive File Details", then the
+    // window (and the template for new archive windows) shows the chosen columns.
+    void ChooseArchiveDetails(TChildForm& window);
     // "View Recyc&le Bin": the Trash's files in a file window.
     void ViewRecycleBin();
     // "&Print Directory...": the print dialog, then the active file window's list printed.

@@ -17,6 +17,7 @@
 #include "PathAccess.h"
 #include "QXSpeedButton.h"
 #include "Rename.h"
+#include "SetZipDetails.h"
 #include "WinPath.h"
 
 #include <QHeaderView>
@@ -149,6 +150,13 @@ void TMainForm::ListArchive(TChildForm& window) {
     l.EndBulk();
     work.Close();
     window.UpdateButtons();
+}
+
+void TMainForm::ChooseArchiveDetails(TChildForm& window) {
+    TTreeFileList& l = *window.TreeFileList1;
+    if (!l.IsZipFile()) return;
+    uint32_t bits = l.ZipDetails().Bits();
+    if (AskArchiveDetails(bits)) SetColumns(window, bits);
 }
 
 // ---------------------------------------------------------------- extracting

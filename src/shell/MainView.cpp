@@ -23,12 +23,6 @@ struct TColumnChoice {
 
 constexpr TColumnChoice kFileColumns[] = {
     {fdSize, "&Size"}, {fdDate, "&Date"}, {fdTime, "&Time"}, {fdAttr, "&Attributes"}};
-constexpr TColumnChoice kZipColumns[] = {{zdCompSize, "Compressed &Size"},
-                                         {zdOrigSize, "&Original Size"},
-                                         {zdCompPcnt, "Compression &Percentage"},
-                                         {zdDate, "&Date"},
-                                         {zdTime, "&Time"},
-                                         {zdAttr, "&Attributes"}};
 
 // The column dialog: one box per column besides the name; on OK the name plus the checked ones.
 // `bits` is in and out; false when cancelled.
@@ -117,10 +111,9 @@ void TMainForm::ViewMenuPopup() {
 
 void TMainForm::ChoosePartialDetails(TChildForm& w) {
     TTreeFileList& l = *w.TreeFileList1;
-    uint32_t bits = l.IsZipFile() ? l.ZipDetails().Bits() : l.FileDetails().Bits();
-    const bool chosen = l.IsZipFile() ? AskColumns(this, "Set Archive File Details", kZipColumns, bits)
-                                      : AskColumns(this, "Set File Details", kFileColumns, bits);
-    if (chosen) SetColumns(w, bits);
+    if (l.IsZipFile()) return ChooseArchiveDetails(w);
+    uint32_t bits = l.FileDetails().Bits();
+    if (AskColumns(this, "Set File Details", kFileColumns, bits)) SetColumns(w, bits);
 }
 
 // The window shows the columns of `bits`: the header unless only the name is left; shown columns take

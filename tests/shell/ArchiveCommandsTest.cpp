@@ -13,12 +13,14 @@
 #include "PeerTools.h"
 #include "QXSpeedButton.h"
 #include "Rename.h"
+#include "SetZipDetails.h"
 #include "WinPath.h"
 #include "Workspace.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -232,6 +234,29 @@ TEST_F(ArchiveCommandsTest, TheLockDownKeepsArchivesShut) {
     script.Done();
     EXPECT_TRUE(said.contains("You do not have access to drive A:")) << said.toStdString();
     EXPECT_FALSE(ws.Exists("A:\\A.TXT"));
+}
+
+TEST_F(ArchiveCommandsTest, ArchiveDetailsChooseTheColumnsOfTheWindowAndOfNewOnes) {
+    MakeZip("C:\\WORK\\BOOK.ZIP", {{"A.TXT", "alpha"}});
+    TChildForm* w = ArchiveWindow("C:\\WORK\\BOOK.ZIP");
+    ASSERT_TRUE(w);
+    TDialogScript script;
+    script.Expect("Set Archive File Details", [](QDialog& d) {
+        auto& f = dynamic_cast<TSetZipDetailsForm&>(d);
+        for (QCheckBox* c : {f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox5, f.CheckBox1, f.CheckBox6})
+            c->setChecked(false);
+        f.CheckBox3->setChecked(true); // original size
+        f.CheckBox5->setChecked(true); // date
+        f.OKBtn->click();
+    });
+    form->ChooseArchiveDetails(*w);
+    script.Done();
+    const uint32_t expected = 1u << zdName | 1u << zdOrigSize | 1u << zdDate;
+    EXPECT_EQ(w->TreeFileList1->ZipDetails().Bits(), expected);
+    EXPECT_EQ(form->TempTree->ZipDetails().Bits(), expected) << "new archive windows inherit them";
+    EXPECT_EQ(w->Header->sectionSize(zdCompSize), 0);
+    EXPECT_GT(w->Header->sectionSize(zdOrigSize), 0);
+    EXPECT_FALSE(w->HeaderPanel->isHidden());
 }
 
 // ---------------------------------------------------------------- extracting
