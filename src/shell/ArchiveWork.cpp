@@ -74,6 +74,13 @@ std::string RelativeTo(const std::string& baseDir, const std::string& path) {
 
 } // namespace
 
+void RunArchiveCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const EAbUserAbort&) {
+    }
+}
+
 TAddList SelectionToAdd(const TTreeFileList& list, const std::string& baseDir) {
     TAddList add;
     if (list.ItemIndex() < 0) return add;

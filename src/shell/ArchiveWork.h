@@ -23,6 +23,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class TTreeFileList;
 // `winPath` with each existing name in the case the disk has it (a list may show names in another
 // case; archives store and show the real names).
 std::string OnDiskCase(const std::string& winPath);
+
+// Runs one archive command: an abort of the user's (the progress window's Abort, Cancel at a disk
+// request) ends it as a cancel does, without a message; other failures pass.
+void RunArchiveCommand(const std::function<void()>& command);
 
 // The selection of a directory list to put into an archive: files, and folders whose files go in
 // under the folder's own name; relative to the folder the names are stored against.

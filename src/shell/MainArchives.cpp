@@ -77,79 +77,83 @@ std::vector<std::string> ItemsToChange(const TTreeFileList& list) {
 // ---------------------------------------------------------------- archive windows
 
 void TMainForm::OpenArchiveWindow(const std::string& archivePath) {
-    if (!Policy.AllowArchive) return;
-    const std::string path = OnDiskCase(Plat::FullWinPath(archivePath));
-    std::array<bool, 26> allowed{};
-    for (size_t i = 0; i < 26; ++i)
-        allowed[i] = !BarredDrives[i];
-    if (const char d = BarredDriveOf(path, allowed)) throw EDriveBarred(d);
-    CheckArchiveExists(path);
-    TFileWindowPlan plan;
-    plan.Directory = Plat::WinParent(path);
-    TChildForm* w = OpenFileWindow(plan);
-    if (!w) throw EDriveBarred(Plat::DriveLetterOf(path));
-    // The window shows the archive from now on: no watcher on its folder, the archive's header.
-    w->Watch().Stop();
-    TTreeFileList& l = *w->TreeFileList1;
-    l.SetIsZipFile(true);
-    l.ArchiveName = path;
-    l.Clear();
-    l.SetZipDetails(TempTree->ZipDetails());
-    for (int c = zdName; c <= zdAttr; ++c)
-        l.SetZipColumnWidth(c, TempTree->ZipColumnWidth(c));
-    {
-        const QSignalBlocker quiet(w->Header);
+    RunArchiveCommand([&] {
+        if (!Policy.AllowArchive) return;
+        const std::string path = OnDiskCase(Plat::FullWinPath(archivePath));
+        std::array<bool, 26> allowed{};
+        for (size_t i = 0; i < 26; ++i)
+            allowed[i] = !BarredDrives[i];
+        if (const char d = BarredDriveOf(path, allowed)) throw EDriveBarred(d);
+        CheckArchiveExists(path);
+        TFileWindowPlan plan;
+        plan.Directory = Plat::WinParent(path);
+        TChildForm* w = OpenFileWindow(plan);
+        if (!w) throw EDriveBarred(Plat::DriveLetterOf(path));
+        // The window shows the archive from now on: no watcher on its folder, the archive's header.
+        w->Watch().Stop();
+        TTreeFileList& l = *w->TreeFileList1;
+        l.SetIsZipFile(true);
+        l.ArchiveName = path;
+        l.Clear();
+        l.SetZipDetails(TempTree->ZipDetails());
         for (int c = zdName; c <= zdAttr; ++c)
-            w->Header->resizeSection(
-                c, l.ZipDetails().Has(static_cast<TZipDetailItems>(c)) ? l.ZipColumnWidth(c) : 0);
-    }
-    w->Header1->hide();
-    w->Header->show();
-    l.SetHeader(w->Header);
-    w->HeaderPanel->setVisible(!(l.ZipDetails() == TZipDetails{zdName}));
-    w->setWindowTitle(QString::fromStdString(path));
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->setWindowIcon(TTreeFileList::Bitmap(FileEntry::icArchive));
-    try {
-        ListArchive(*w);
-    } catch (...) {
-        // An archive that cannot be read leaves no empty window behind.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
-        throw;
-    }
+            l.SetZipColumnWidth(c, TempTree->ZipColumnWidth(c));
+        {
+            const QSignalBlocker quiet(w->Header);
+            for (int c = zdName; c <= zdAttr; ++c)
+                w->Header->resizeSection(
+                    c, l.ZipDetails().Has(static_cast<TZipDetailItems>(c)) ? l.ZipColumnWidth(c) : 0);
+        }
+        w->Header1->hide();
+        w->Header->show();
+        l.SetHeader(w->Header);
+        w->HeaderPanel->setVisible(!(l.ZipDetails() == TZipDetails{zdName}));
+        w->setWindowTitle(QString::fromStdString(path));
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->setWindowIcon(TTreeFileList::Bitmap(FileEntry::icArchive));
+        try {
+            ListArchive(*w);
+        } catch (...) {
+            // An archive that cannot be read leaves no empty window behind.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+            throw;
+        }
+    });
 }
 
 void TMainForm::ListArchive(TChildForm& window) {
-    TTreeFileList& l = *window.TreeFileList1;
-    if (!l.IsZipFile()) return;
-    CheckArchiveExists(l.ArchiveName);
-    TArchiveWork work(this);
-    work.Open(l.ArchiveName);
-    TAbZipKit& kit = work.Kit;
-    kit.BaseDirectory = Plat::WinParent(l.ArchiveName);
-    kit.ClearMarks();
-    for (const std::string& mask : BlankParts(l.FileMask()))
-        kit.MarkMatching(mask);
-    size_t at = 0;
-    while (at < l.FileExtMask.size()) {
-        const size_t bar = l.FileExtMask.find('|', at);
-        const std::string ext =
-            l.FileExtMask.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
-        if (!ext.empty()) kit.UnmarkMatching("*" + ext);
-        if (bar == std::string::npos) break;
-        at = bar + 1;
-    }
-    l.Clear();
-    l.BeginBulk();
-    for (int i = 0; i < kit.ItemCount(); ++i) {
-        const TAbZipItem* item = kit.ItemAt(i);
-        if (item->Marked)
-            l.AddZipItem('F', item->FileName, item->CompressedSize, item->UncompressedSize,
-                         item->DosDateTime(), item->ExternalFileAttributes);
-    }
-    l.EndBulk();
-    work.Close();
-    window.UpdateButtons();
+    RunArchiveCommand([&] {
+        TTreeFileList& l = *window.TreeFileList1;
+        if (!l.IsZipFile()) return;
+        CheckArchiveExists(l.ArchiveName);
+        TArchiveWork work(this);
+        work.Open(l.ArchiveName);
+        TAbZipKit& kit = work.Kit;
+        kit.BaseDirectory = Plat::WinParent(l.ArchiveName);
+        kit.ClearMarks();
+        for (const std::string& mask : BlankParts(l.FileMask()))
+            kit.MarkMatching(mask);
+        size_t at = 0;
+        while (at < l.FileExtMask.size()) {
+            const size_t bar = l.FileExtMask.find('|', at);
+            const std::string ext =
+                l.FileExtMask.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+            if (!ext.empty()) kit.UnmarkMatching("*" + ext);
+            if (bar == std::string::npos) break;
+            at = bar + 1;
+        }
+        l.Clear();
+        l.BeginBulk();
+        for (int i = 0; i < kit.ItemCount(); ++i) {
+            const TAbZipItem* item = kit.ItemAt(i);
+            if (item->Marked)
+                l.AddZipItem('F', item->FileName, item->CompressedSize, item->UncompressedSize,
+                             item->DosDateTime(), item->ExternalFileAttributes);
+        }
+        l.EndBulk();
+        work.Close();
+        window.UpdateButtons();
+    });
 }
 
 void TMainForm::ChooseArchiveDetails(TChildForm& window) {
@@ -163,74 +167,81 @@ void TMainForm::ChooseArchiveDetails(TChildForm& window) {
 
 void TMainForm::ExtractSelection(TChildForm& window, TTreeFileList& source, const std::string& targetDir,
                                  bool move) {
-    if (!Policy.AllowArchive || (move && !Policy.AllowMove) || !source.IsZipFile()) return;
-    CheckDriveAllowed(targetDir, *window.TreeFileList1);
-    CheckDriveAllowed(targetDir, source);
-    const std::vector<std::string> names = SelectedItemNames(source);
-    if (names.empty()) return;
-    CheckArchiveExists(source.ArchiveName);
-    TChildForm* sourceWindow = nullptr;
-    for (TChildForm* w : FileWindows())
-        if (w->TreeFileList1 == &source) sourceWindow = w;
-    {
-        TArchiveWork work(this);
-        work.Open(source.ArchiveName);
-        work.Kit.Password.clear();
-        work.Kit.BaseDirectory = Plat::FullWinPath(targetDir);
-        for (const std::string& name : names) {
-            // Moved out: the item leaves the archive only once its file is safely written.
-            if (!work.ExtractItem(name) || !move) continue;
-            if (TAbZipItem* item = FindItem(work.Kit, name)) work.Kit.DeleteItem(item);
+    RunArchiveCommand([&] {
+        if (!Policy.AllowArchive || (move && !Policy.AllowMove) || !source.IsZipFile()) return;
+        CheckDriveAllowed(targetDir, *window.TreeFileList1);
+        CheckDriveAllowed(targetDir, source);
+        const std::vector<std::string> names = SelectedItemNames(source);
+        if (names.empty()) return;
+        CheckArchiveExists(source.ArchiveName);
+        TChildForm* sourceWindow = nullptr;
+        for (TChildForm* w : FileWindows())
+            if (w->TreeFileList1 == &source) sourceWindow = w;
+        {
+            TArchiveWork work(this);
+            work.Open(source.ArchiveName);
+            work.Kit.Password.clear();
+            work.Kit.BaseDirectory = Plat::FullWinPath(targetDir);
+            for (const std::string& name : names) {
+                // Moved out: the item leaves the archive only once its file is safely written.
+                if (!work.ExtractItem(name) || !move) continue;
+                if (TAbZipItem* item = FindItem(work.Kit, name)) work.Kit.DeleteItem(item);
+            }
+            work.Close();
+            work.ShowProblems(move ? "were not moved" : "were not extracted");
         }
-        work.Close();
-        work.ShowProblems(move ? "were not moved" : "were not extracted");
-    }
-    if (move && sourceWindow) ListArchive(*sourceWindow);
+        if (move && sourceWindow) ListArchive(*sourceWindow);
+    });
 }
 
 void TMainForm::UnzipSelection(TChildForm& window) {
-    if (!Policy.AllowArchive) return;
-    TTreeFileList& l = *window.TreeFileList1;
-    if (l.IsZipFile()) {
-        if (SelectedItemNames(l).empty()) return;
-        std::string dir = Plat::WinParent(l.ArchiveName);
+    RunArchiveCommand([&] {
+        if (!Policy.AllowArchive) return;
+        TTreeFileList& l = *window.TreeFileList1;
+        if (l.IsZipFile()) {
+            if (SelectedItemNames(l).empty()) return;
+            std::string dir = Plat::WinParent(l.ArchiveName);
+            if (!RunDirectorySelector("Enter a directory to Extract the Zip files to", dir)) return;
+            ExtractSelection(window, l, dir, false);
+            return;
+        }
+        const int idx = l.ItemIndex();
+        TItemInfo info;
+        if (idx < 0 || !l.GetItemInfo(idx, info) || info.Kind != 'F' || info.Icon != FileEntry::icArchive)
+            return;
+        std::string dir = l.Directory();
         if (!RunDirectorySelector("Enter a directory to Extract the Zip files to", dir)) return;
-        ExtractSelection(window, l, dir, false);
-        return;
-    }
-    const int idx = l.ItemIndex();
-    TItemInfo info;
-    if (idx < 0 || !l.GetItemInfo(idx, info) || info.Kind != 'F' || info.Icon != FileEntry::icArchive) return;
-    std::string dir = l.Directory();
-    if (!RunDirectorySelector("Enter a directory to Extract the Zip files to", dir)) return;
-    CheckDriveAllowed(dir, l);
-    CheckDriveAllowed(info.Path, l);
-    CheckArchiveExists(info.Path);
-    TArchiveWork work(this);
-    work.Open(info.Path);
-    work.Kit.Password.clear();
-    work.Kit.BaseDirectory = Plat::FullWinPath(dir);
-    for (const std::string& mask : BlankParts(l.FileMask()))
-        work.ExtractMatching(mask);
-    work.Close();
-    work.ShowProblems("were not extracted");
+        CheckDriveAllowed(dir, l);
+        CheckDriveAllowed(info.Path, l);
+        CheckArchiveExists(info.Path);
+        TArchiveWork work(this);
+        work.Open(info.Path);
+        work.Kit.Password.clear();
+        work.Kit.BaseDirectory = Plat::FullWinPath(dir);
+        for (const std::string& mask : BlankParts(l.FileMask()))
+            work.ExtractMatching(mask);
+        work.Close();
+        work.ShowProblems("were not extracted");
+    });
 }
 
 // ---------------------------------------------------------------- changing an archive
 
 void TMainForm::DeleteFromArchive(TChildForm& window) {
-    if (!Policy.AllowArchive || !Policy.AllowDelete) return;
-    TTreeFileList& l = *window.TreeFileList1;
-    const std::vector<std::string> names = ItemsToChange(l);
-    if (names.empty()) return;
-    {
-        TArchiveWork work(this);
-        work.Open(l.ArchiveName);
-        for (const std::string& name : names)
-            if (TAbZipItem* item = FindItem(work.Kit, name)) work.Kit.DeleteItem(item);
-        work.Close();
-    }
-    ListArchive(window);
+    RunArchiveCommand([&] {
+        if (!Policy.AllowArchive || !Policy.AllowDelete) return;
+        TTreeFileList& l = *window.TreeFileList1;
+        const std::vector<std::string> names = ItemsToChange(l);
+        if (names.empty()) return;
+        {
+            TArchiveWork work(this);
+            work.Open(l.ArchiveName);
+            for (const std::string& name : names)
+                if (TAbZipItem* item = FindItem(work.Kit, name)) work.Kit.DeleteItem(item);
+            work.Close();
+        }
+        ListArchive(window);
+    });
 }
 
 namespace {
@@ -250,49 +261,53 @@ std::string BadStoredName(const std::string& name) {
 } // namespace
 
 void TMainForm::RenameInArchive(TChildForm& window) {
-    if (!Policy.AllowArchive || !Policy.AllowRename) return;
-    TTreeFileList& l = *window.TreeFileList1;
-    const std::vector<std::string> names = ItemsToChange(l);
-    if (names.empty()) return;
-    {
-        TArchiveWork work(this);
-        work.Open(l.ArchiveName);
-        for (const std::string& name : names) {
-            std::string newName = name;
-            if (!AskNewName(newName) || newName == name) continue;
-            std::replace(newName.begin(), newName.end(), '\\', '/');
-            if (const std::string bad = BadStoredName(newName); !bad.empty()) {
-                ShowAlert("Rename", bad);
-                continue;
+    RunArchiveCommand([&] {
+        if (!Policy.AllowArchive || !Policy.AllowRename) return;
+        TTreeFileList& l = *window.TreeFileList1;
+        const std::vector<std::string> names = ItemsToChange(l);
+        if (names.empty()) return;
+        {
+            TArchiveWork work(this);
+            work.Open(l.ArchiveName);
+            for (const std::string& name : names) {
+                std::string newName = name;
+                if (!AskNewName(newName) || newName == name) continue;
+                std::replace(newName.begin(), newName.end(), '\\', '/');
+                if (const std::string bad = BadStoredName(newName); !bad.empty()) {
+                    ShowAlert("Rename", bad);
+                    continue;
+                }
+                if (TAbZipItem* item = FindItem(work.Kit, name)) work.Kit.RenameItem(item, newName);
             }
-            if (TAbZipItem* item = FindItem(work.Kit, name)) work.Kit.RenameItem(item, newName);
+            work.Close();
+            work.ShowProblems("were not renamed");
         }
-        work.Close();
-        work.ShowProblems("were not renamed");
-    }
-    ListArchive(window);
+        ListArchive(window);
+    });
 }
 
 void TMainForm::AddToArchive(TChildForm& window, const std::string& archive, TTreeFileList& source,
                              const std::string& baseDir) {
-    if (!Policy.AllowArchive) return;
-    if (source.IsZipFile()) {
-        ShowAlert("Archive", "The items of an archive cannot be added to another archive. Extract them "
-                             "into a directory first, then add them from there.");
-        return;
-    }
-    CheckDriveAllowed(archive, *window.TreeFileList1);
-    CheckDriveAllowed(baseDir, source);
-    CheckArchiveExists(archive);
-    const TAddList add = SelectionToAdd(source, baseDir);
-    if (add.Empty()) return;
-    {
-        TArchiveWork work(this);
-        work.Open(archive);
-        work.Kit.Password.clear();
-        QueueAdditions(work.Kit, baseDir, add);
-        work.Close();
-        work.ShowProblems("were not added");
-    }
-    if (window.TreeFileList1->IsZipFile()) ListArchive(window);
+    RunArchiveCommand([&] {
+        if (!Policy.AllowArchive) return;
+        if (source.IsZipFile()) {
+            ShowAlert("Archive", "The items of an archive cannot be added to another archive. Extract them "
+                                 "into a directory first, then add them from there.");
+            return;
+        }
+        CheckDriveAllowed(archive, *window.TreeFileList1);
+        CheckDriveAllowed(baseDir, source);
+        CheckArchiveExists(archive);
+        const TAddList add = SelectionToAdd(source, baseDir);
+        if (add.Empty()) return;
+        {
+            TArchiveWork work(this);
+            work.Open(archive);
+            work.Kit.Password.clear();
+            QueueAdditions(work.Kit, baseDir, add);
+            work.Close();
+            work.ShowProblems("were not added");
+        }
+        if (window.TreeFileList1->IsZipFile()) ListArchive(window);
+    });
 }

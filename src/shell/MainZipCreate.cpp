@@ -100,46 +100,49 @@ void TMainForm::ZipSelection(TChildForm& window) {
 }
 
 void TMainForm::CreateArchiveFromSelection(TChildForm& window) {
-    TTreeFileList& l = *window.TreeFileList1;
-    const std::string dir = l.Directory();
-    // Taken before any question: the list may be read again while a dialog is open.
-    const TAddList selection = SelectionToAdd(l, dir);
-    if (selection.Empty()) return;
-    TNewArchiveSettings settings;
-    settings.Path = Plat::WinJoin(dir, "Untitled.ZIP");
-    if (!AskNewArchive(settings)) return;
-    const std::string path = Plat::FullWinPath(settings.Path);
-    CheckDriveAllowed(path, l);
-    if (FileExists(path) && !AskYesNo("Archive Files", path + "\r" + "already exists, Overwrite?")) return;
-    // A new archive is made beside the old one and replaces it only once complete; on a removable
-    // drive, where an archive may span several disks, it is written where it belongs.
-    const bool removable =
-        Plat::GetDriveType(std::string(1, Plat::DriveLetterOf(path)) + ":\\") == Plat::dtRemovable;
-    TTemporaryFile temp;
-    if (removable) {
-        if (FileExists(path)) CheckIO(Plat::DeleteFile(path), path);
-    } else {
-        temp.Path = TemporaryBeside(path, ".ZIP");
-    }
-    {
-        l.setEnabled(false);
-        struct TEnable {
-            QWidget* w;
-            ~TEnable() { w->setEnabled(true); }
-        } enable{&l};
-        TArchiveWork work(this);
-        work.Progress().Active = true;
-        TAbZipKit& kit = work.Kit;
-        kit.Password = settings.Password;
-        kit.DOSMode = settings.ShortNames;
-        kit.CompressionMethodToUse = MethodOf(settings.Method);
-        work.Open(removable ? path : temp.Path);
-        work.Progress().Active = true;
-        QueueAdditions(kit, dir, selection);
-        work.Close();
-        if (!removable) temp.PutInPlace(path);
-        work.ShowProblems("were not archived");
-    }
-    RefreshAll();
-    if (settings.SelfExtracting) MakeSelfExtractingArchive(path);
+    RunArchiveCommand([&] {
+        TTreeFileList& l = *window.TreeFileList1;
+        const std::string dir = l.Directory();
+        // Taken before any question: the list may be read again while a dialog is open.
+        const TAddList selection = SelectionToAdd(l, dir);
+        if (selection.Empty()) return;
+        TNewArchiveSettings settings;
+        settings.Path = Plat::WinJoin(dir, "Untitled.ZIP");
+        if (!AskNewArchive(settings)) return;
+        const std::string path = Plat::FullWinPath(settings.Path);
+        CheckDriveAllowed(path, l);
+        if (FileExists(path) && !AskYesNo("Archive Files", path + "\r" + "already exists, Overwrite?"))
+            return;
+        // A new archive is made beside the old one and replaces it only once complete; on a removable
+        // drive, where an archive may span several disks, it is written where it belongs.
+        const bool removable =
+            Plat::GetDriveType(std::string(1, Plat::DriveLetterOf(path)) + ":\\") == Plat::dtRemovable;
+        TTemporaryFile temp;
+        if (removable) {
+            if (FileExists(path)) CheckIO(Plat::DeleteFile(path), path);
+        } else {
+            temp.Path = TemporaryBeside(path, ".ZIP");
+        }
+        {
+            l.setEnabled(false);
+            struct TEnable {
+                QWidget* w;
+                ~TEnable() { w->setEnabled(true); }
+            } enable{&l};
+            TArchiveWork work(this);
+            work.Progress().Active = true;
+            TAbZipKit& kit = work.Kit;
+            kit.Password = settings.Password;
+            kit.DOSMode = settings.ShortNames;
+            kit.CompressionMethodToUse = MethodOf(settings.Method);
+            work.Open(removable ? path : temp.Path);
+            work.Progress().Active = true;
+            QueueAdditions(kit, dir, selection);
+            work.Close();
+            if (!removable) temp.PutInPlace(path);
+            work.ShowProblems("were not archived");
+        }
+        RefreshAll();
+        if (settings.SelfExtracting) MakeSelfExtractingArchive(path);
+    });
 }

@@ -14,8 +14,10 @@
 #include "QXSpeedButton.h"
 #include "Rename.h"
 #include "SetZipDetails.h"
+#include "Wait.h"
 #include "WinPath.h"
 #include "Workspace.h"
+#include "ZipProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +49,13 @@ public:
         return true;
     }
 };
+
+std::string RandomBytes(size_t n, unsigned seed) {
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    return s;
+}
 
 int Shell(const std::string& cmd) {
     const int rc = std::system(("timeout 60 bash -c '" + cmd + "' </dev/null >/dev/null 2>&1").c_str());
@@ -600,6 +609,87 @@ TEST_F(ArchiveCreateTest, ASelfExtractingArchiveOpensAsAnArchiveAndExtractsItsel
     EXPECT_EQ(Shell(ws.Host("C:\\WORK\\SETUP.EXE") + " " + out), 0);
     EXPECT_TRUE(fs::exists(out + "/DOCS/DEEP/D2.TXT"));
     if (PeerToolPresent("unzip")) EXPECT_LE(Shell("unzip -tq " + ws.Host("C:\\WORK\\SETUP.EXE")), 1);
+}
+
+// Disks of a spanned set kept outside the removable drive A:, inserted when asked for.
+struct TDiskShelf {
+    std::string shelf, slot; // host folder of the disks, host path of the archive on A:
+    std::vector<std::string> disks;
+    std::vector<std::string> asked; // the requests, in order
+    bool cancel = false;            // Cancel at the next disk request
+    void Answer(QDialog& d) {
+        const QString text = TDialogScript::Texts(d);
+        asked.push_back(text.toStdString());
+        if (cancel) return TDialogScript::Click(d, "Cancel");
+        if (text.contains("Blank disk")) {
+            disks.push_back(shelf + "/disk" + std::to_string(disks.size() + 1));
+            fs::rename(slot, disks.back());
+        } else if (text.contains("last disk")) {
+            Insert(disks.size());
+        } else {
+            const int n = text.section("disk ", 1).section(' ', 0, 0).toInt();
+            Insert(static_cast<size_t>(n));
+        }
+        TDialogScript::Click(d, "Ok");
+    }
+    void Insert(size_t number) {
+        fs::remove(slot);
+        fs::copy_file(disks.at(number - 1), slot);
+    }
+};
+
+TEST_F(ArchiveCreateTest, ASpannedArchiveAsksForDisksAndReadsBack) {
+    const std::string r1 = RandomBytes(1000000, 1), r2 = RandomBytes(900000, 2);
+    ws.MakeFile("C:\\WORK\\BIG\\R1.BIN", r1);
+    ws.MakeFile("C:\\WORK\\BIG\\R2.BIN", r2);
+    TDiskShelf disks{ws.Root() + "/shelf", ws.Host("A:\\BIG.ZIP")};
+    fs::create_directories(disks.shelf);
+    ASSERT_TRUE(WaitFor([&] { return Row(dir, "BIG") >= 0; })) << "the window follows its folder";
+    Select(dir, {"BIG"});
+    TDialogScript create;
+    AnswerCreate(create, "A:\\BIG.ZIP");
+    // Disk requests are answered from the shelf; every other dialog goes to the script (which
+    // puts its own answerer back when it ends).
+    const TModalResponder scripted = SetModalResponder(nullptr);
+    SetModalResponder([&](QDialog& d) { d.windowTitle() == "Archive..." ? disks.Answer(d) : scripted(d); });
+    dir->ZipBtn->click();
+    create.Done();
+    ASSERT_EQ(disks.disks.size(), 1u) << "1.9 MB take two disks of 1.44 MB";
+    EXPECT_TRUE(QString::fromStdString(disks.asked.at(0))
+                    .contains("The Archive file will not fit in the space provided"));
+    // The last disk goes onto the shelf too; the drive is empty.
+    disks.disks.push_back(disks.shelf + "/disk2");
+    fs::rename(disks.slot, disks.disks.back());
+    disks.Insert(2);
+
+    // Read back through an archive window: the disks are asked for as the engine needs them.
+    TChildForm* w = ArchiveWindow("A:\\BIG.ZIP");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Listed(w), (std::vector<std::string>{"BIG/R1.BIN", "BIG/R2.BIN"}));
+    disks.asked.clear();
+    Select(w, {"BIG/R1.BIN", "BIG/R2.BIN"});
+    form->Answer = "C:\\OUT";
+    w->copyBtn->click();
+    EXPECT_EQ(ws.ReadFile("C:\\OUT\\BIG\\R1.BIN"), r1);
+    EXPECT_EQ(ws.ReadFile("C:\\OUT\\BIG\\R2.BIN"), r2);
+    ASSERT_FALSE(disks.asked.empty());
+    EXPECT_TRUE(QString::fromStdString(disks.asked.front())
+                    .contains("Please insert the last disk of spanned disk set."));
+    EXPECT_TRUE(std::any_of(disks.asked.begin(), disks.asked.end(), [](const std::string& t) {
+        return t.find("Please insert the disk 1 of the spanned disk set.") != std::string::npos;
+    }));
+
+    // Cancel on a disk request ends the command quietly, and nothing of it stays open.
+    fs::remove(ws.Host("C:\\OUT\\BIG\\R1.BIN"));
+    fs::remove(ws.Host("C:\\OUT\\BIG\\R2.BIN"));
+    disks.asked.clear();
+    disks.cancel = true;
+    w->copyBtn->click();
+    EXPECT_EQ(disks.asked.size(), 1u);
+    EXPECT_FALSE(ws.Exists("C:\\OUT\\BIG\\R1.BIN"));
+    EXPECT_TRUE(form->findChildren<TZipProgressForm*>().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SetModalResponder(scripted);
 }
 
 } // namespace
