@@ -149,7 +149,10 @@ int main(int argc, char** argv) {
     Shot(form, "two-windows");
     TTreeFileList& wl = *work->TreeFileList1;
     const int zipRow = RowNamed(wl, "letters.zip");
-    QTest::mouseDClick(wl.viewport(), Qt::LeftButton, {}, wl.ItemRect(zipRow).center());
+    const QPoint at(40, wl.ItemRect(zipRow).center().y());
+    QTest::mouseClick(wl.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(wl.viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(300);
     form.ClientArea->tileSubWindows();
     Shot(form, "archive-window");
     TChildForm* archive = form.FileWindows().back();
