@@ -15,6 +15,8 @@ function(tb_add_gtest name)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  # tb_tests builds every test program (and, through their dependencies, the programs they run).
+  set_property(GLOBAL APPEND PROPERTY TB_TEST_PROGRAMS ${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
