@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "Art.h"
+#include "Drawers.h"
 #include "Drives.h"
 #include "EditFile.h"
 #include "ErrorReport.h"
@@ -118,6 +119,7 @@ void TMainForm::BarVisibilityRule() {
     SetupPanel->setVisible(Policy.AllowSetup);
     Panel1->setVisible(Settings.ShowBar);
     ShowBarItem->setChecked(Settings.ShowBar);
+    if (DrawerBar) DrawerBar->ToolsRule();
 }
 
 void TMainForm::ApplyPolicyToFileWindows() {
@@ -222,6 +224,7 @@ void TMainForm::BuildControls() {
     body->addWidget(FilePanel);
     top->addLayout(body, 1);
     setCentralWidget(central);
+    DrawerBar = new TDrawerBar(*this, SetupPanel, body);
 
     TempTree = new TTreeFileList(central);
     TempTree->setObjectName(QStringLiteral("TempTree"));
@@ -235,9 +238,8 @@ void TMainForm::BuildControls() {
     connect(SearchBtn, &QToolButton::clicked, this, [this] {
         if (Policy.AllowSearch) ServiceMissing("Search");
     });
-    connect(EditBtn, &QToolButton::clicked, this, [this] {
-        if (Policy.AllowSetup) ServiceMissing("Setup");
-    });
+    connect(EditBtn, &QToolButton::clicked, this,
+            [this] { GuardHandler([&] { DrawerBar->EditBtnClick(); }); });
 }
 
 void TMainForm::BuildDriveMenus() {
@@ -302,6 +304,7 @@ void TMainForm::LoadSettings() {
     } catch (...) {
         ShowErrorReport(std::current_exception());
     }
+    DrawerBar->Rebuild();
     PublishPolicy();
 }
 
@@ -355,6 +358,10 @@ TChildForm* TMainForm::OpenFileWindow(const TFileWindowPlan& plan) {
                 l.SetFileColumnWidth(c, plan.Widths[static_cast<size_t>(c)]);
         // Sort order before the first read, so the folder is read once.
         l.SetSortBy(plan.Sort);
+        // A drawer's bars hold before the first directory, which becomes the list's home.
+        l.DirChangeAllowed = !plan.BarDirectories;
+        l.DriveChangeAllowed = !plan.BarDrives;
+        child->FileMaskBox->setVisible(!plan.BarMask);
         l.SetFileMask(plan.Mask);
         child->FileMaskBox->setEditText(QString::fromStdString(plan.Mask));
         if (plan.Restored) Plat::SetCurrentDirectory(plan.Directory);

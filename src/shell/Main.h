@@ -28,6 +28,7 @@ class QScrollArea;
 class QToolButton;
 class TQXSpeedButton;
 class TMainForm;
+class TDrawerBar;
 
 // The title a running copy of the file manager is found by, and the title this program gives itself.
 inline constexpr const char* kRunningCopyTitle = "Pellucard! File Manager";
@@ -55,6 +56,8 @@ struct TFileWindowPlan {
     int Left = -1, Top = -1, Width = -1, Height = -1;
     std::array<int, 5> Widths{-1, -1, -1, -1, -1};
     bool Restored = false; // reopened at start: the directory becomes the current directory too
+    // A drawer's bars: the window may not leave Directory, may not change drives, shows no mask box.
+    bool BarDirectories = false, BarDrives = false, BarMask = false;
 };
 
 // The main window serves the file windows (TFileWindowServices, MainServices.cpp) while it exists.
@@ -85,6 +88,7 @@ public:
     std::array<bool, 26> DriveAccess{};  // true: the drive may be used
     TMainSettings Settings;              // the store's settings of the commands
     std::vector<TDrawer> DrawerList;     // drawers, back-most first
+    TDrawerBar* DrawerBar = nullptr;     // the drawer bar that shows them (Drawers.h)
     std::array<QCursor, 4> Cursors;      // 1 HandOpen, 2 HandPoint, 3 HandDrag
     bool FirstShowing() const { return firstShowing_; }
 

@@ -1,0 +1,396 @@
+// The drawer bar through the real main window: the first run's drawers, set-up mode and its tools,
+// dragging, the drawer dialog, persistence, and what a click on a drawer opens.
+#include "Drawers.h"
+
+#include "DialogScript.h"
+#include "Dirsel.h"
+#include "Main.h"
+#include "QXButton.h"
+#include "QXSpeedButton.h"
+#include "Registry.h"
+#include "SetSpecial.h"
+#include "Special.h"
+#include "VelGraphic.h"
+#include "Wait.h"
+#include "Workspace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Send(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                  Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+void Click(QWidget& w, Qt::MouseButton button = Qt::LeftButton) {
+    Send(w, QEvent::MouseButtonPress, QPoint(29, 25), button);
+    Send(w, QEvent::MouseButtonRelease, QPoint(29, 25), button);
+}
+
+class DrawersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ws.MakeDir("C:\\DRAWER\\SUB");
+        ws.MakeFile("C:\\DRAWER\\NOTE.TXT", "n");
+        ws.MakeDir("C:\\OUTSIDE");
+        form = std::make_unique<TMainForm>();
+        form->SetSettingsStore(&RegistrySettingsStore());
+        form->resize(800, 600);
+        form->show();
+        EXPECT_TRUE(WaitFor([&] { return !form->FirstShowing(); }));
+    }
+    void TearDown() override { form.reset(); }
+
+    TDrawerBar& Bar() { return *form->DrawerBar; }
+    TQXButton& ButtonOf(size_t i) { return *Bar().Button(form->DrawerList.at(i)); }
+    std::vector<std::string> Captions() {
+        std::vector<std::string> c;
+        for (const TDrawer& d : form->DrawerList)
+            c.push_back(d.Record.Caption);
+        return c;
+    }
+    // A drawer at `dir` with the given bars, made as set-up mode makes one and the dialog fills it.
+    size_t AddDrawer(const std::string& caption, const std::string& dir, bool barDirs, bool barDrives,
+                     bool barMask) {
+        if (!Bar().SetupMode()) Bar().EditBtnClick();
+        Bar().SpeedButton6Click();
+        TDrawerRecord& r = form->DrawerList.back().Record;
+        r.Caption = caption;
+        r.Directory = dir;
+        r.OpenAtDirectory = true;
+        r.BarDirectories = barDirs;
+        r.BarDrives = barDrives;
+        r.BarMask = barMask;
+        Bar().EditBtnClick();
+        return form->DrawerList.size() - 1;
+    }
+    TChildForm* OnlyWindow() {
+        auto w = form->FileWindows();
+        return w.size() == 1 ? w[0] : nullptr;
+    }
+
+    TWorkspace ws;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(DrawersTest, FirstRunShowsTheTwoDefaultDrawers) {
+    ASSERT_EQ(Captions(), (std::vector<std::string>{"Control", "Printers"}));
+    TQXButton& control = ButtonOf(0);
+    TQXButton& printers = ButtonOf(1);
+    EXPECT_TRUE(control.isVisible());
+    EXPECT_EQ(control.Caption(), "Control");
+    EXPECT_EQ(control.geometry(), QRect(0, 45, 58, 50));
+    EXPECT_EQ(printers.geometry(), QRect(0, 0, 58, 50));
+    EXPECT_EQ(control.BtnStyle(), qxBitMap);
+    EXPECT_EQ(control.Pen().width(), 0);
+    EXPECT_EQ(control.PenColor(), QColor(255, 0, 0));
+    EXPECT_EQ(control.TextAlign(), qxCenter);
+    EXPECT_FALSE(Bar().Panel2->isVisible());
+}
+
+TEST_F(DrawersTest, SetupModeShowsTheToolsAndTheSplitter) {
+    EXPECT_EQ(form->EditBtn->text(), "Setup");
+    Bar().EditBtnClick();
+    EXPECT_TRUE(Bar().SetupMode());
+    EXPECT_EQ(form->EditBtn->text(), "Done");
+    EXPECT_TRUE(Bar().Panel2->isVisible());
+    EXPECT_TRUE(Bar().Panel3->isVisible());
+    EXPECT_EQ(Bar().SpeedButton6->toolTip(), "Add another file cabinet drawer");
+    EXPECT_FALSE(Bar().DelCabBtn->isEnabled()) << "nothing selected yet";
+    Bar().SpeedButton6Click();
+    EXPECT_TRUE(Bar().DelCabBtn->isEnabled());
+    EXPECT_EQ(ButtonOf(2).Pen().width(), 1) << "the new drawer is selected and marked";
+    Bar().EditBtnClick();
+    EXPECT_EQ(form->EditBtn->text(), "Setup");
+    EXPECT_FALSE(Bar().Panel2->isVisible());
+    EXPECT_FALSE(Bar().Panel3->isVisible());
+    EXPECT_EQ(ButtonOf(2).Pen().width(), 0) << "the mark goes";
+    EXPECT_EQ(Bar().SelectedIndex(), 2) << "the selection stays";
+    // Outside set-up mode adding does nothing.
+    Bar().SpeedButton6Click();
+    EXPECT_EQ(form->DrawerList.size(), 3u);
+}
+
+// Add, select, front, back and remove, checked against the stacking order of DrawerList.
+TEST_F(DrawersTest, ToolsKeepTheStackingOrder) {
+    Bar().EditBtnClick();
+    Bar().SpeedButton6Click();
+    form->DrawerList.back().Record.Caption = "A";
+    const TDrawerRecord added = form->DrawerList.back().Record;
+    EXPECT_TRUE(added.Directory.empty());
+    EXPECT_FALSE(added.OpenAtDirectory);
+    EXPECT_EQ(added.SpecialFolder, 0);
+    EXPECT_FALSE(added.BarDirectories || added.BarDrives || added.BarMask);
+    EXPECT_EQ(added.Mask, "*.*");
+    EXPECT_EQ(added.Face, 29);
+    EXPECT_EQ(ButtonOf(2).pos(), QPoint(0, 0));
+
+    struct TStep {
+        const char* what;
+        int select;
+        void (TDrawerBar::*tool)();
+        std::vector<std::string> after;
+    } const steps[] = {
+        {"front on the front-most", 2, &TDrawerBar::CabFrontBtnClick, {"Control", "Printers", "A"}},
+        {"back on the back-most", 0, &TDrawerBar::CabBackBtnClick, {"Control", "Printers", "A"}},
+        {"front", 0, &TDrawerBar::CabFrontBtnClick, {"Printers", "A", "Control"}},
+        {"back", 1, &TDrawerBar::CabBackBtnClick, {"A", "Printers", "Control"}},
+        {"without selection", -1, &TDrawerBar::CabFrontBtnClick, {"A", "Printers", "Control"}},
+        {"remove", 1, &TDrawerBar::DelCabBtnClick, {"A", "Control"}},
+    };
+    for (const TStep& s : steps) {
+        Bar().Select(s.select);
+        (Bar().*s.tool)();
+        EXPECT_EQ(Captions(), s.after) << s.what;
+        // The widgets stack as the list says: the last one is on top.
+        const QWidgetList kids = Bar().Surface->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        std::vector<QWidget*> order;
+        for (QWidget* k : kids)
+            if (qobject_cast<TQXButton*>(k)) order.push_back(k);
+        std::vector<QWidget*> expected;
+        for (const TDrawer& d : form->DrawerList)
+            expected.push_back(d.Button.get());
+        EXPECT_EQ(order, expected) << s.what;
+    }
+    EXPECT_EQ(Bar().SelectedIndex(), -1);
+    EXPECT_FALSE(Bar().EditCabBtn->isEnabled());
+    Bar().Select(0);
+    Bar().DelCabBtnClick();
+    Bar().Select(0);
+    Bar().DelCabBtnClick();
+    EXPECT_TRUE(form->DrawerList.empty()) << "removing the only drawer leaves an empty bar";
+    for (QWidget* w : std::initializer_list<QWidget*>{Bar().EditCabBtn, Bar().CabFrontBtn, Bar().CabBackBtn,
+                                                      Bar().DelCabBtn, Bar().QXStar1})
+        EXPECT_FALSE(w->isEnabled());
+}
+
+TEST_F(DrawersTest, DraggingPlacesAndSelects) {
+    Bar().EditBtnClick();
+    TQXButton& printers = ButtonOf(1);
+    // Released without a move: stays, selected.
+    Click(printers);
+    EXPECT_EQ(printers.pos(), QPoint(0, 0));
+    EXPECT_EQ(Bar().SelectedIndex(), 1);
+    EXPECT_EQ(printers.Pen().width(), 1);
+    // Moved by (3, 120): placed there.
+    Send(printers, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_EQ(printers.Pen().width(), 0) << "the mark goes while dragging";
+    QMouseEvent move(QEvent::MouseMove, QPointF(13, 130), printers.mapToGlobal(QPointF(13, 130)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&printers, &move);
+    Send(printers, QEvent::MouseButtonRelease, QPoint(13, 130), Qt::LeftButton);
+    EXPECT_EQ(printers.pos(), QPoint(3, 120));
+    EXPECT_EQ(form->DrawerList[1].Record.Left, 3);
+    EXPECT_EQ(form->DrawerList[1].Record.Top, 120);
+    // Above the bar's top: the outline is not there, the drawer stays.
+    Send(printers, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    QMouseEvent up(QEvent::MouseMove, QPointF(10, -200), printers.mapToGlobal(QPointF(10, -200)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&printers, &up);
+    Send(printers, QEvent::MouseButtonRelease, QPoint(10, -200), Qt::LeftButton);
+    EXPECT_EQ(printers.pos(), QPoint(3, 120));
+    // A click on the empty bar selects nothing.
+    Send(*Bar().Surface, QEvent::MouseButtonPress, QPoint(40, 400), Qt::LeftButton);
+    EXPECT_EQ(Bar().SelectedIndex(), -1);
+    EXPECT_EQ(printers.Pen().width(), 0);
+}
+
+TEST_F(DrawersTest, MovePadAcceleratesTheSelectedDrawer) {
+    Bar().EditBtnClick();
+    Bar().Select(1);
+    TQXStar& pad = *Bar().QXStar1;
+    const QPoint right(pad.width() - 4, pad.height() / 2);
+    Send(pad, QEvent::MouseButtonPress, right, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return form->DrawerList[1].Record.Left >= 1 + 2 + 3; }));
+    Send(pad, QEvent::MouseButtonRelease, right, Qt::LeftButton);
+    const int left = form->DrawerList[1].Record.Left;
+    EXPECT_TRUE(left == 6 || left == 10 || left == 15) << left << " is no sum of growing steps";
+    EXPECT_EQ(ButtonOf(1).x(), left);
+    EXPECT_EQ(form->DrawerList[1].Record.Top, 0);
+    // Up from the top edge: the drawer stays on the bar.
+    const QPoint upArm(pad.width() / 2, 3);
+    Send(pad, QEvent::MouseButtonPress, upArm, Qt::LeftButton);
+    ProcessEventsFor(250);
+    Send(pad, QEvent::MouseButtonRelease, upArm, Qt::LeftButton);
+    EXPECT_EQ(form->DrawerList[1].Record.Top, 0);
+    // Released, nothing moves any more.
+    ASSERT_TRUE(DrainQueued(form.get()));
+    ProcessEventsFor(250);
+    EXPECT_EQ(form->DrawerList[1].Record.Left, left);
+}
+
+// The right-button release in set-up mode opens the dialog; OK without changes keeps everything,
+// "Transparent" included; the fields written back.
+TEST_F(DrawersTest, DrawerDialogShowsAndWritesTheRecord) {
+    form->DrawerList[0].Record.Face = 0;
+    form->DrawerList[0].Record.Mask = "";
+    const TDrawerRecord before = form->DrawerList[0].Record;
+    Bar().EditBtnClick();
+    {
+        TDialogScript script;
+        script.Expect("Special File Folder", [](QDialog& d) {
+            auto& f = static_cast<TSetSpecialForm&>(d);
+            EXPECT_TRUE(f.FaceTransparent->isChecked());
+            EXPECT_TRUE(f.RadioButton2->isChecked());
+            EXPECT_EQ(f.ComboBox1->currentText(), "Control Panel");
+            EXPECT_EQ(f.ComboBox1->count(), 17);
+            EXPECT_EQ(f.MaskEdit->text(), "*.*");
+            d.accept();
+        });
+        Click(ButtonOf(0), Qt::RightButton);
+        script.Done();
+    }
+    TDrawerRecord kept = before;
+    kept.Mask = "*.*";
+    EXPECT_EQ(form->DrawerList[0].Record, kept);
+    EXPECT_EQ(ButtonOf(0).BtnStyle(), qxClear);
+    {
+        TDialogScript script;
+        script.Expect("Special File Folder", [](QDialog& d) {
+            auto& f = static_cast<TSetSpecialForm&>(d);
+            f.Edit1->setText("C:\\DRAWER");
+            f.RadioButton1->setChecked(true);
+            f.Edit2->setText("Reports");
+            f.AccessDirBtn->setChecked(true);
+            f.accessDriveBtn->setChecked(true);
+            f.CheckBox1->setChecked(true);
+            f.MaskEdit->setText("*.txt");
+            f.FacePlain->setChecked(true);
+            d.accept();
+        });
+        EXPECT_TRUE(Bar().EditDrawer(0));
+        script.Done();
+    }
+    const TDrawerRecord& r = form->DrawerList[0].Record;
+    EXPECT_EQ(r.Directory, "C:\\DRAWER");
+    EXPECT_TRUE(r.OpenAtDirectory && r.BarDirectories && r.BarDrives && r.BarMask);
+    EXPECT_EQ(r.Caption, "Reports");
+    EXPECT_EQ(r.Mask, "*.txt");
+    EXPECT_EQ(r.Face, 1);
+    EXPECT_EQ(ButtonOf(0).BtnStyle(), qx3DBorder);
+    EXPECT_EQ(ButtonOf(0).Caption(), "Reports");
+    // Cancel changes nothing.
+    TDialogScript script;
+    script.Expect("Special File Folder", [](QDialog& d) {
+        static_cast<TSetSpecialForm&>(d).Edit2->setText("Changed");
+        d.reject();
+    });
+    EXPECT_FALSE(Bar().EditDrawer(0));
+    script.Done();
+    EXPECT_EQ(form->DrawerList[0].Record.Caption, "Reports");
+}
+
+TEST_F(DrawersTest, BrowseFillsTheDirectoryAndChoosesIt) {
+    TSetSpecialForm dialog(form.get());
+    dialog.LoadFrom(DefaultControlDrawer());
+    TDialogScript script;
+    script.Expect("Enter a directory to view", [](QDialog& d) {
+        auto& s = dynamic_cast<TDirSelectorDialog&>(d);
+        s.LocationBox->setFocus();
+        s.LocationBox->setText("C:\\DRAWER\\SUB");
+        s.OkButton->setFocus(Qt::MouseFocusReason);
+        s.OkButton->click();
+    });
+    dialog.BrowseBtnClick();
+    script.Done();
+    EXPECT_EQ(dialog.Edit1->text().toUpper(), "C:\\DRAWER\\SUB");
+    EXPECT_TRUE(dialog.RadioButton1->isChecked());
+}
+
+// Order, bars, face and position come back exactly as saved.
+TEST_F(DrawersTest, DrawersPersistExactlyAsSaved) {
+    AddDrawer("Barred", "C:\\DRAWER", true, true, true);
+    AddDrawer("Open", "C:\\OUTSIDE", false, false, false);
+    form->DrawerList[2].Record.Left = 3;
+    form->DrawerList[2].Record.Top = 140;
+    form->DrawerList[3].Record.Face = 0;
+    form->DrawerList[3].Record.Mask = "*.txt *.doc";
+    Bar().Select(3);
+    Bar().EditBtnClick();
+    Bar().CabBackBtnClick();
+    std::vector<TDrawerRecord> saved;
+    for (const TDrawer& d : form->DrawerList)
+        saved.push_back(d.Record);
+    form->close();
+    form.reset();
+    form = std::make_unique<TMainForm>();
+    form->SetSettingsStore(&RegistrySettingsStore());
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return !form->FirstShowing(); }));
+    ASSERT_EQ(form->DrawerList.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(form->DrawerList[i].Record, saved[i]) << i;
+        EXPECT_EQ(ButtonOf(i).pos(), QPoint(saved[i].Left, saved[i].Top));
+    }
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Open", "Control", "Printers", "Barred"}));
+}
+
+TEST_F(DrawersTest, ClickingADrawerOpensItsBarredWindow) {
+    const size_t i = AddDrawer("Locked", "C:\\DRAWER", true, true, true);
+    form->DrawerList[i].Record.Mask = "*.txt";
+    Click(ButtonOf(i));
+    TChildForm* w = OnlyWindow();
+    ASSERT_NE(w, nullptr);
+    TTreeFileList& l = *w->TreeFileList1;
+    EXPECT_EQ(l.Directory(), "C:\\DRAWER");
+    EXPECT_FALSE(l.DirChangeAllowed);
+    EXPECT_FALSE(l.DriveChangeAllowed);
+    EXPECT_EQ(l.FileMask(), "*.txt");
+    EXPECT_FALSE(w->FileMaskBox->isVisibleTo(w)) << "the mask bar hides the mask box";
+    for (int k = 0; k < l.Count(); ++k)
+        EXPECT_NE(l.EntryKind(k), 'B') << "a drawer that bars drives lists no drives";
+    // A double click opens one window, not two.
+    Send(ButtonOf(i), QEvent::MouseButtonDblClick, QPoint(29, 25), Qt::LeftButton);
+    Send(ButtonOf(i), QEvent::MouseButtonRelease, QPoint(29, 25), Qt::LeftButton);
+    EXPECT_EQ(form->FileWindows().size(), 1u);
+}
+
+TEST_F(DrawersTest, DrawerWithoutItsFolderSaysSoAndOpensNothing) {
+    const size_t i = AddDrawer("Gone", "C:\\NOWHERE", true, false, false);
+    TDialogScript script;
+    script.Expect("File Cabinet", [](QDialog& d) {
+        EXPECT_NE(TDialogScript::Texts(d).indexOf("C:\\NOWHERE"), -1);
+        d.accept();
+    });
+    Click(ButtonOf(i));
+    script.Done();
+    EXPECT_TRUE(form->FileWindows().empty());
+}
+
+TEST_F(DrawersTest, SpecialFolderTwoOpensTheDesktopTree) {
+    TDrawerRecord& r = form->DrawerList[0].Record;
+    r.OpenAtDirectory = false;
+    r.SpecialFolder = 2;
+    Click(ButtonOf(0));
+    auto subs = form->ClientArea->subWindowList();
+    ASSERT_EQ(subs.size(), 1);
+    auto* special = qobject_cast<TSpecialForm*>(subs[0]->widget());
+    ASSERT_NE(special, nullptr);
+    EXPECT_EQ(special->windowTitle(), "Windows Special Folder");
+    TSystemTreeView& tree = *special->SystemTreeView1;
+    EXPECT_EQ(tree.RootFolder(), Plat::rfDesktop);
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* top = tree.topLevelItem(0);
+    EXPECT_EQ(top->text(0), "Desktop");
+    QStringList names;
+    for (int k = 0; k < top->childCount(); ++k)
+        names << top->child(k)->text(0);
+    EXPECT_TRUE(names.contains("My Computer")) << names.join(",").toStdString();
+    EXPECT_TRUE(names.contains("Recycle Bin"));
+    EXPECT_EQ(tree.indentation(), 19);
+}
