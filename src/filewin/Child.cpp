@@ -76,6 +76,11 @@ TChildButtonStates ChildButtonStates(const TFileListModel& list) {
                                       : list.SelectedItemCount();
     s.TreeView = s.mkDir = s.View = !archive;
     s.root = s.Parent = !archive && list.Directory().size() > 3;
+    // A list barred from other directories has no way to the root, nor above its home.
+    if (!list.DirChangeAllowed) {
+        s.root = false;
+        s.Parent = s.Parent && Plat::UpperCase(list.Directory()) != Plat::UpperCase(list.HomeDirectory);
+    }
     s.Zip = (!archive && usable && icon != FileEntry::icArchive) || selectedItems > 1;
     s.unZip = current && (icon == FileEntry::icArchive || archive) && selectedItems == 1;
     s.Edit = !archive && current && kind == 'F';
@@ -656,6 +661,7 @@ void TChildForm::RenameBtnClick() {
         try {
             CheckIO(Plat::NewNameError(name), name);
             CheckDriveAllowed(target, l);
+            CheckWithinBars(target, l);
         } catch (...) {
             ShowErrorReport(std::current_exception());
             continue;
@@ -672,6 +678,7 @@ void TChildForm::mkDirBtnClick() {
     if (path.find(":\\") == std::string::npos) path = JoinPath(dir, path);
     // Nothing on a barred drive is looked at, so its errors cannot tell what is there.
     CheckDriveAllowed(path, *TreeFileList1);
+    CheckWithinBars(path, *TreeFileList1);
     Plat::WinError err = Plat::kErrSuccess;
     ForceDirs(path, err);
     CheckIO(err, path);

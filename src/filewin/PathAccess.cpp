@@ -38,8 +38,13 @@ void CheckDriveAllowed(const std::string& winPath, const TFileListModel& list) {
     if (const char d = BarredDriveOf(winPath, AllowedDrives(list))) throw EDriveBarred(d);
 }
 
+void CheckWithinBars(const std::string& winPath, const TFileListModel& list) {
+    if (list.Confined() && !list.WithinBars(Plat::FullWinPath(winPath))) throw EFileRefused(winPath);
+}
+
 void CheckDroppedFile(const std::string& winPath, const TFileListModel& list) {
     CheckDriveAllowed(winPath, list);
+    CheckWithinBars(winPath, list);
     if (list.IsHiddenType(Plat::WinFileName(winPath))) throw EFileRefused(winPath);
     uint32_t attr = 0;
     if (!list.ShowSystemFiles() && Plat::GetFileAttributes(winPath, attr) == Plat::kErrSuccess &&

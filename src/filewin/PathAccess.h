@@ -37,3 +37,7 @@ public:
     explicit EFileRefused(const std::string& winPath);
 };
 void CheckDroppedFile(const std::string& winPath, const TFileListModel& list);
+
+// A path typed or dropped into a list held by a drawer's bars must lie within them (its home folder,
+// really, links followed; its drive): throws EFileRefused otherwise.
+void CheckWithinBars(const std::string& winPath, const TFileListModel& list);

@@ -45,7 +45,9 @@ constexpr size_t kFolderCacheSize = 4;
 std::mutex gNamesMutex;
 std::list<TFolderNames> gNames; // most recently used first
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // The kept names of host folder `dir`, read anew when it changed, made the most recently used; null
 // when it cannot be read. Called with gNamesMutex held. `known` is the folder's status when the
@@ -110,7 +112,9 @@ std::string CurrentDirLocked() {
         gCwd = ToWinPath(host);
         if (gCwd.empty()) {
             const TDriveTable& t = CurrentDrives();
-            gCwd = t.Find('C') ? "C:\\" : t.Drives().empty() ? "C:\\" : std::string(1, t.Drives()[0].letter) + ":\\";
+            gCwd = t.Find('C')          ? "C:\\"
+                   : t.Drives().empty() ? "C:\\"
+                                        : std::string(1, t.Drives()[0].letter) + ":\\";
         }
     }
     return gCwd;
@@ -170,7 +174,8 @@ TResolved Resolve(std::string_view winPath, bool allowWildcards) {
 
     // Fast path: the path exists exactly as written.
     std::string host = drive->hostRoot;
-    for (size_t i = 1; i < parts.size(); ++i) host = HostJoin(host, parts[i]);
+    for (size_t i = 1; i < parts.size(); ++i)
+        host = HostJoin(host, parts[i]);
     if (Exists(host)) {
         r.host = host;
         r.exists = true;
@@ -181,7 +186,8 @@ TResolved Resolve(std::string_view winPath, bool allowWildcards) {
     // Second fastest: the folders exist as written and only the last name is new or differs in case.
     if (parts.size() > 1) {
         std::string parent = drive->hostRoot;
-        for (size_t i = 1; i + 1 < parts.size(); ++i) parent = HostJoin(parent, parts[i]);
+        for (size_t i = 1; i + 1 < parts.size(); ++i)
+            parent = HostJoin(parent, parts[i]);
         struct stat parentSt {};
         if (stat(parent.c_str(), &parentSt) == 0 && S_ISDIR(parentSt.st_mode)) {
             std::string name = parts.back();
@@ -203,8 +209,10 @@ TResolved Resolve(std::string_view winPath, bool allowWildcards) {
             std::string exact = HostJoin(host, name);
             if (!Exists(exact)) {
                 std::string other = FindNoCase(host, name);
-                if (!other.empty()) name = other;
-                else if (!last) ok = false;
+                if (!other.empty())
+                    name = other;
+                else if (!last)
+                    ok = false;
             }
         }
         host = HostJoin(host, name);
@@ -250,6 +258,25 @@ WinError ResolveExisting(std::string_view winPath, TResolved& r) {
     return kErrSuccess;
 }
 
+namespace {
+// `real` is the canonical host folder `root` (trailing "/" ignored) or lies below it.
+bool RealInside(const std::string& real, std::string root) {
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root == "/" || real == root || (real.starts_with(root) && real[root.size()] == '/');
+}
+} // namespace
+
+bool HostInside(std::string_view winPath, std::string_view winFolder) {
+    const TResolved path = Resolve(winPath, true), folder = Resolve(winFolder);
+    if (path.error || folder.error || path.host.empty() || folder.host.empty()) return false;
+    std::error_code ec;
+    const std::string real = std::filesystem::weakly_canonical(path.host, ec).string();
+    if (ec) return false;
+    const std::string root = std::filesystem::weakly_canonical(folder.host, ec).string();
+    return !ec && RealInside(real, root);
+}
+
 char HostDriveOf(std::string_view winPath) {
     const TResolved r = Resolve(winPath, true);
     if (r.error || r.host.empty()) return 0;
@@ -263,8 +290,7 @@ char HostDriveOf(std::string_view winPath) {
         if (ec) continue;
         while (root.size() > 1 && root.back() == '/')
             root.pop_back();
-        const bool inside = root == "/" || real == root || (real.starts_with(root) && real[root.size()] == '/');
-        if (inside && (!best || root.size() > bestLength)) {
+        if (RealInside(real, root) && (!best || root.size() > bestLength)) {
             best = d.letter;
             bestLength = root.size();
         }
@@ -274,10 +300,12 @@ char HostDriveOf(std::string_view winPath) {
 
 std::string ToWinPath(std::string_view hostPath) {
     std::string host(hostPath);
-    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
     const TDrive* d = CurrentDrives().DriveOfHost(host);
     if (!d) return {};
-    std::string rest = d->hostRoot == "/" ? host.substr(1) : host.substr(std::min(host.size(), d->hostRoot.size() + 1));
+    std::string rest =
+        d->hostRoot == "/" ? host.substr(1) : host.substr(std::min(host.size(), d->hostRoot.size() + 1));
     std::string win = std::string(1, d->letter) + ":\\" + rest;
     for (char& c : win)
         if (c == '/') c = '\\';

@@ -61,6 +61,11 @@ WinError ResolveExisting(std::string_view winPath, TResolved& r);
 // /media/usb and C: is /, or a link on C: to D:'s folder).
 char HostDriveOf(std::string_view winPath);
 
+// Whether the real place a Windows path names (its host path with every link on the way followed)
+// is the real place of `winFolder` or lies below it. A link inside the folder that leads out of it
+// is outside; a path that cannot be named is outside.
+bool HostInside(std::string_view winPath, std::string_view winFolder);
+
 // The Windows path of a host path: the drive with the longest matching root; empty when the host
 // path lies outside every drive.
 std::string ToWinPath(std::string_view hostPath);

@@ -12,6 +12,7 @@
 #include "Special.h"
 #include "VelGraphic.h"
 #include "Wait.h"
+#include "WinPath.h"
 #include "Workspace.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -393,4 +395,147 @@ TEST_F(DrawersTest, SpecialFolderTwoOpensTheDesktopTree) {
     EXPECT_TRUE(names.contains("My Computer")) << names.join(",").toStdString();
     EXPECT_TRUE(names.contains("Recycle Bin"));
     EXPECT_EQ(tree.indentation(), 19);
+}
+
+// ---------------------------------------------------------------- the lock of a barred drawer
+
+namespace {
+
+// A barred drawer's window on C:\DRAWER, which holds links that lead out of it (a folder link to
+// C:\OUTSIDE and a file link to the secret beside it).
+class BarredDrawerTest : public DrawersTest {
+protected:
+    void SetUp() override {
+        DrawersTest::SetUp();
+        ws.MakeFile("C:\\OUTSIDE\\SECRET.TXT", "s");
+        std::filesystem::create_directory_symlink(ws.Host("C:\\OUTSIDE"), ws.Host("C:\\DRAWER") + "/ESCAPE");
+        std::filesystem::create_symlink(ws.Host("C:\\OUTSIDE\\SECRET.TXT"),
+                                        ws.Host("C:\\DRAWER") + "/PEEK.TXT");
+        std::filesystem::create_directory_symlink(ws.Host("C:\\DRAWER\\SUB"),
+                                                  ws.Host("C:\\DRAWER") + "/INNER");
+        const size_t i = AddDrawer("Locked", "C:\\DRAWER", true, false, false);
+        Click(ButtonOf(i));
+        window = OnlyWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(List().Directory(), "C:\\DRAWER");
+    }
+    TTreeFileList& List() { return *window->TreeFileList1; }
+    std::vector<std::string> Paths() {
+        std::vector<std::string> p;
+        for (int k = 0; k < List().Count(); ++k)
+            p.push_back(List().EntryKind(k) == 'D' ? ".." : List().EntryPath(k));
+        return p;
+    }
+    // Every entry lies in C:\DRAWER or below, and none is a link leading out.
+    void ExpectOnlyInside(const char* way) {
+        for (const std::string& p : Paths()) {
+            const std::string up = Plat::UpperCase(p);
+            EXPECT_TRUE(up == ".." || up.rfind("C:\\DRAWER\\", 0) == 0) << way << ": " << p;
+            EXPECT_EQ(up.find("ESCAPE"), std::string::npos) << way;
+            EXPECT_EQ(up.find("PEEK"), std::string::npos) << way;
+            EXPECT_EQ(up.find("SECRET"), std::string::npos) << way;
+        }
+    }
+    TChildForm* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(BarredDrawerTest, NoButtonNoEntryAndNoTreeLeadsOut) {
+    ExpectOnlyInside("home");
+    EXPECT_FALSE(window->ParentBtn->isEnabled());
+    EXPECT_FALSE(window->rootBtn->isEnabled());
+    for (const std::string& p : Paths())
+        EXPECT_NE(p, "..") << "no parent entry at home";
+    EXPECT_NE(std::find(Paths().begin(), Paths().end(), "C:\\DRAWER\\INNER"), Paths().end())
+        << "a link that stays inside is kept";
+
+    // The buttons' handlers themselves refuse, enabled or not.
+    window->ParentBtnClick();
+    EXPECT_EQ(List().Directory(), "C:\\DRAWER");
+    window->rootBtnClick();
+    EXPECT_EQ(List().Directory(), "C:\\DRAWER");
+
+    // Into the sub-folder and back by "..", but not beyond.
+    List().SetDirectory("C:\\DRAWER\\SUB");
+    ASSERT_EQ(List().Directory(), "C:\\DRAWER\\SUB");
+    window->UpdateButtons();
+    EXPECT_TRUE(window->ParentBtn->isEnabled()) << "below the home the parent is open";
+    EXPECT_FALSE(window->rootBtn->isEnabled());
+    List().SetDirectory("..");
+    EXPECT_EQ(List().Directory(), "C:\\DRAWER");
+    List().SetDirectory("..");
+    EXPECT_EQ(List().Directory(), "C:\\DRAWER");
+    List().SetDirectory("\\");
+    EXPECT_EQ(List().Directory(), "C:\\DRAWER");
+
+    // The tree starts at the drawer's folder.
+    window->TreeViewBtn->click();
+    ASSERT_TRUE(List().TreeView());
+    ExpectOnlyInside("tree view");
+    EXPECT_GT(List().Count(), 0);
+    List().SetDirectory("..");
+    List().SetDirectory("\\");
+    ExpectOnlyInside("tree view after .. and \\");
+    window->NormViewBtn->click();
+}
+
+TEST_F(BarredDrawerTest, TypedPathsLinksAndMasksStayInside) {
+    // Typed folders and links that lead out.
+    for (const char* typed : {"C:\\OUTSIDE", "..\\OUTSIDE", "C:\\DRAWER\\ESCAPE", "ESCAPE", "A:\\", "C:\\"}) {
+        List().SetDirectory(typed);
+        EXPECT_EQ(List().Directory(), "C:\\DRAWER") << typed;
+        EXPECT_NE(List().SetDirAndMask("", typed), 0u) << typed;
+        EXPECT_EQ(List().Directory(), "C:\\DRAWER") << typed;
+        EXPECT_FALSE(List().DirectoryAllowed(typed)) << typed;
+    }
+    EXPECT_TRUE(List().DirectoryAllowed("C:\\DRAWER\\SUB"));
+    EXPECT_TRUE(List().DirectoryAllowed("C:\\DRAWER\\INNER"));
+    // A mask that names another folder lists nothing of it.
+    for (const char* mask : {"..\\OUTSIDE\\*.*", "C:\\OUTSIDE\\*", "../OUTSIDE/*", "ESCAPE\\*"}) {
+        window->FileMaskBox->setEditText(QString::fromLatin1(mask));
+        window->FileeditMaskBoxExit();
+        ExpectOnlyInside(mask);
+    }
+    window->FileMaskBox->setEditText("*.*");
+    window->FileeditMaskBoxExit();
+    ExpectOnlyInside("*.*");
+    // A new folder typed outside is refused and not made.
+    for (const char* typed : {"..\\MADE", "C:\\MADE", "ESCAPE\\MADE"}) {
+        TDialogScript script;
+        script.Expect("Create Directory Folder", [&](QDialog& d) {
+            d.findChild<QLineEdit*>("Edit1")->setText(QString::fromLatin1(typed));
+            d.accept();
+        });
+        script.Expect("", [](QDialog& d) { d.accept(); }); // the refusal
+        window->mkDirBtn->click();
+        script.Done();
+    }
+    EXPECT_FALSE(ws.Exists("C:\\MADE"));
+    EXPECT_FALSE(ws.Exists("C:\\OUTSIDE\\MADE"));
+}
+
+TEST_F(BarredDrawerTest, FilesDroppedFromOutsideAreRefused) {
+    TDialogScript script;
+    script.Expect("", [](QDialog& d) {
+        EXPECT_NE(TDialogScript::Texts(d).indexOf("SECRET.TXT"), -1);
+        d.accept();
+    });
+    window->FilesDropped({"C:\\OUTSIDE\\SECRET.TXT"}, window->EditBtn->mapToGlobal(QPoint(3, 3)));
+    script.Done();
+}
+
+TEST_F(DrawersTest, DrawerThatBarsDrivesListsNoDrivesAndKeepsItsDrive) {
+    const size_t i = AddDrawer("Drive", "C:\\DRAWER", false, true, false);
+    Click(ButtonOf(i));
+    TChildForm* w = OnlyWindow();
+    ASSERT_NE(w, nullptr);
+    TTreeFileList& l = *w->TreeFileList1;
+    for (int k = 0; k < l.Count(); ++k)
+        EXPECT_NE(l.EntryKind(k), 'B');
+    l.SetDirectory("A:\\");
+    EXPECT_EQ(l.Directory(), "C:\\DRAWER");
+    l.SetDirectory("C:\\OUTSIDE");
+    EXPECT_EQ(l.Directory(), "C:\\OUTSIDE") << "other folders of its drive stay open";
+    EXPECT_TRUE(w->FileMaskBox->isVisibleTo(w));
 }

@@ -120,6 +120,11 @@ public:
     // allowed, and so is the drive that really holds its host folder (HostDriveOf), so that no path
     // on an allowed drive reaches into a barred drive's folder.
     bool DirectoryAllowed(const std::string& path) const;
+    // The drawer bars: a list that may not change directory keeps to HomeDirectory and what lies
+    // below it, where the real place counts (a link inside that leads out is outside); one that may
+    // not change drives keeps to HomeDirectory's drive. `full` is a full Windows path.
+    bool Confined() const { return !DirChangeAllowed || !DriveChangeAllowed; }
+    bool WithinBars(const std::string& full) const;
     // Opens the entry at `index` as a double-click on it does: a drive entry its root folder, the root
     // and parent entries theirs, a folder entry that folder (in tree view the folder expands or
     // collapses in place and the list moves into it); the process's current folder then follows the

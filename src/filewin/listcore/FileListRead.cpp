@@ -89,6 +89,9 @@ bool TFileListModel::IsHiddenType(std::string_view name) const {
 // One mask in one folder. Directories (dirsOnly) or files are added to the batch; 18 and 2 end the
 // scan quietly, any other error ends the whole read.
 void TFileListModel::ScanMask(TScan& scan, const std::string& dir, const std::string& mask, bool dirsOnly) {
+    // A mask is a pattern of names: one that names a folder ("..\*.*", "C:\*") would list another
+    // folder's files under this folder's name.
+    if (mask.find_first_of("\\/:") != std::string::npos) return;
     Plat::TFindHandle find;
     Plat::TFindData d;
     // Names that differ only in case keep their own case: cased alike they would fold into one entry,
@@ -98,6 +101,8 @@ void TFileListModel::ScanMask(TScan& scan, const std::string& dir, const std::st
     for (; err == 0 && scan.error == 0; err = find.Next(d)) {
         if (twins.empty() || !twins.contains(Plat::UpperCase(d.name))) d.name = Cased(d.name);
         bool hidden = Hidden(d.attr) && !showSystemFiles_;
+        if (Confined() && d.name != "." && d.name != ".." && !WithinBars(Plat::WinJoin(dir, d.name)))
+            continue;
         if (dirsOnly) {
             if ((d.attr & Plat::faDirectory) && d.name != "." && d.name != ".." && !hidden)
                 scan.batch.push_back(MakeDirEntry(dir, d));
@@ -158,47 +163,60 @@ void TFileListModel::ReadDirectory(const std::string& path) {
         if (!oldDir.empty()) Plat::SetCurrentDirectory(oldDir);
         std::string target = Plat::FullWinPath(path);
         uint32_t attr = 0;
-        if (!showSystemFiles_ && target.size() > 3 && Plat::GetFileAttributes(target, attr) == 0 &&
-            Hidden(attr))
+        if (Confined() && !WithinBars(target))
+            dirError = Plat::kErrPathNotFound;
+        else if (!showSystemFiles_ && target.size() > 3 && Plat::GetFileAttributes(target, attr) == 0 &&
+                 Hidden(attr))
             dirError = Plat::kErrPathNotFound;
         else
             dirError = Plat::SetCurrentDirectory(target);
         if (dirError) Plat::SetCurrentDirectory(keeper.saved);
         directory_ = Plat::GetCurrentDirectory();
+        // A confined list whose folder could not be read stays where it was, never where the process
+        // happens to be.
+        const bool strayed = Confined() && !WithinBars(directory_);
+        if (strayed) directory_ = oldDir.empty() ? HomeDirectory : oldDir;
+        // The home as the disk spells it, so that it compares exactly with the directory.
+        if (!HomeDirectory.empty() && Plat::UpperCase(HomeDirectory) == Plat::UpperCase(directory_))
+            HomeDirectory = directory_;
 
-        try {
-            if (listDetails_.Has(ldNewFile))
-                scan.batch.push_back(MakeEntry('A', kZeroKey, "NEW", icBlank, 0, 0, 0, false, 0));
-            if (listDetails_.Has(ldDrives) && DriveChangeAllowed) AddDrives(scan.batch);
-            if (!treeView_ && listDetails_.Has(ldSystemDirectories) && directory_.size() > 3 &&
-                (DirChangeAllowed || directory_ != HomeDirectory)) {
-                if (DirChangeAllowed)
-                    scan.batch.push_back(MakeEntry('C', kZeroKey, "\\", icRoot, 0, 0, 0, false, 0));
-                scan.batch.push_back(MakeEntry('D', kZeroKey, "..", icParent, 0, 0, 0, false, 0));
-            }
-            if (OnSearchBegin) {
-                OnSearchBegin(*this);
-                BusyCursor(false);
-            }
-            if (searchMode_ == smNormal) {
-                if (listDetails_.Has(ldDirectories)) ScanMask(scan, directory_, "*.*", true);
-                if (scan.error == 0 && listDetails_.Has(ldFiles)) {
-                    std::vector<std::string> masks = SplitMasks(fileMask_);
-                    if (masks.empty()) masks.push_back("*.*");
-                    for (const std::string& m : masks) {
-                        if (scan.error) break;
-                        ScanMask(scan, directory_, m, false);
-                    }
+        if (!strayed) {
+            try {
+                if (listDetails_.Has(ldNewFile))
+                    scan.batch.push_back(MakeEntry('A', kZeroKey, "NEW", icBlank, 0, 0, 0, false, 0));
+                // Drive entries lead to other folders: a list barred from either has none.
+                if (listDetails_.Has(ldDrives) && DriveChangeAllowed && DirChangeAllowed)
+                    AddDrives(scan.batch);
+                if (!treeView_ && listDetails_.Has(ldSystemDirectories) && directory_.size() > 3 &&
+                    (DirChangeAllowed || directory_ != HomeDirectory)) {
+                    if (DirChangeAllowed)
+                        scan.batch.push_back(MakeEntry('C', kZeroKey, "\\", icRoot, 0, 0, 0, false, 0));
+                    scan.batch.push_back(MakeEntry('D', kZeroKey, "..", icParent, 0, 0, 0, false, 0));
                 }
-            } else if (listDetails_.Has(ldFiles)) {
-                ScanTree(scan, directory_);
+                if (OnSearchBegin) {
+                    OnSearchBegin(*this);
+                    BusyCursor(false);
+                }
+                if (searchMode_ == smNormal) {
+                    if (listDetails_.Has(ldDirectories)) ScanMask(scan, directory_, "*.*", true);
+                    if (scan.error == 0 && listDetails_.Has(ldFiles)) {
+                        std::vector<std::string> masks = SplitMasks(fileMask_);
+                        if (masks.empty()) masks.push_back("*.*");
+                        for (const std::string& m : masks) {
+                            if (scan.error) break;
+                            ScanMask(scan, directory_, m, false);
+                        }
+                    }
+                } else if (listDetails_.Has(ldFiles)) {
+                    ScanTree(scan, directory_);
+                }
+                if (OnSearchEnd) {
+                    OnSearchEnd(*this);
+                    BusyCursor(true);
+                }
+            } catch (...) {
+                // A failing scan keeps what was found so far.
             }
-            if (OnSearchEnd) {
-                OnSearchEnd(*this);
-                BusyCursor(true);
-            }
-        } catch (...) {
-            // A failing scan keeps what was found so far.
         }
     }
     try {
@@ -253,7 +271,8 @@ int TFileListModel::FindByDecodedPath(const std::string& upperPath) const {
 void TFileListModel::SetDirectory(const std::string& value) {
     if (value.empty()) return;
     bool special = value == ".." || value == "\\";
-    if (!special && !DirectoryAllowed(value)) return;
+    // The parent and the root are refused like any folder when they lie outside the bars.
+    if ((!special || Confined()) && !DirectoryAllowed(value)) return;
     if (directory_.empty() && HomeDirectory.empty()) HomeDirectory = Plat::FullWinPath(value);
     if (!CanRead()) {
         directory_ = value;
@@ -342,11 +361,16 @@ void TFileListModel::RebuildTree() {
     Clear();
     TreeLevel = 0;
     std::vector<std::string> parts = Plat::WinComponents(target);
+    // A list that may not leave its home shows the tree from the home down, not from the root.
+    const size_t first = !DirChangeAllowed && !HomeDirectory.empty() && WithinBars(target)
+                             ? Plat::WinComponents(HomeDirectory).size()
+                             : 0;
     std::string prefix;
     for (size_t k = 0; k < parts.size(); ++k) {
         prefix += parts[k] + "\\";
+        if (k + 1 < first) continue;
         ReadDirectory(prefix);
-        if (k > 0) {
+        if (k > 0 && k + 1 > first) {
             int i = FindByDecodedPath(Plat::UpperCase(prefix.substr(0, prefix.size() - 1)));
             if (i >= 0) SetEntryExpanded(i, true);
         }
@@ -401,7 +425,18 @@ bool TFileListModel::DirectoryAllowed(const std::string& path) const {
     const char letter = Plat::DriveLetterOf(full);
     if (!letter || !DriveAllowed[static_cast<size_t>(letter - 'A')]) return false;
     const char host = Plat::HostDriveOf(full);
-    return !host || DriveAllowed[static_cast<size_t>(host - 'A')];
+    if (host && !DriveAllowed[static_cast<size_t>(host - 'A')]) return false;
+    return !Confined() || WithinBars(full);
+}
+
+bool TFileListModel::WithinBars(const std::string& full) const {
+    if (HomeDirectory.empty()) return true; // nothing to keep to before the first folder
+    if (!DriveChangeAllowed && Plat::DriveLetterOf(full) != Plat::DriveLetterOf(HomeDirectory)) return false;
+    if (DirChangeAllowed) return true;
+    const std::string home = Plat::UpperCase(HomeDirectory), path = Plat::UpperCase(full);
+    const std::string below = home.back() == '\\' ? home : home + "\\";
+    if (path != home && path.compare(0, below.size(), below) != 0) return false;
+    return Plat::HostInside(full, HomeDirectory);
 }
 
 bool TFileListModel::OpenEntry(int index) {
