@@ -316,6 +316,7 @@ TSpecialForm* OpenSpecialFolder(TMainForm& form, int index) {
     auto* special = new TSpecialForm(form, Plat::RootFolderOfSpecial(index));
     QMdiSubWindow* sub = form.ClientArea->addSubWindow(special);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(RootIcon(Plat::RootFolderOfSpecial(index)));
     sub->resize(std::max(300, form.ClientArea->width() / 2),
                 std::max(260, form.ClientArea->height() * 2 / 3));
     sub->show();

@@ -98,8 +98,9 @@ TEST_F(FileListModelTest, HomeDirectoryAndDriveRulesTable) {
         const char* dir;
         bool drives, root, parent;
     } cases[] = {
-        {false, true, "C:\\DATA", true, false, false},
-        {false, true, "C:\\DATA\\SUB", true, false, true},
+        // A list barred from other directories lists no drives either: they lead out of its home.
+        {false, true, "C:\\DATA", false, false, false},
+        {false, true, "C:\\DATA\\SUB", false, false, true},
         {true, false, "C:\\DATA", false, true, true},
     };
     for (const auto& c : cases) {

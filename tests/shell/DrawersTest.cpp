@@ -117,6 +117,15 @@ TEST_F(DrawersTest, SetupModeShowsTheToolsAndTheSplitter) {
     Bar().SpeedButton6Click();
     EXPECT_TRUE(Bar().DelCabBtn->isEnabled());
     EXPECT_EQ(ButtonOf(2).Pen().width(), 1) << "the new drawer is selected and marked";
+    // The splitter widens the bar by what it is dragged to the left.
+    QWidget& splitter = *Bar().Panel3;
+    const int before = form->FilePanel->width();
+    Send(splitter, QEvent::MouseButtonPress, QPoint(2, 10), Qt::LeftButton);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(-38, 10), splitter.mapToGlobal(QPointF(-38, 10)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&splitter, &drag);
+    Send(splitter, QEvent::MouseButtonRelease, QPoint(-38, 10), Qt::LeftButton);
+    EXPECT_NEAR(form->FilePanel->width(), before + 40, 8);
     Bar().EditBtnClick();
     EXPECT_EQ(form->EditBtn->text(), "Setup");
     EXPECT_FALSE(Bar().Panel2->isVisible());
@@ -374,7 +383,33 @@ TEST_F(DrawersTest, DrawerWithoutItsFolderSaysSoAndOpensNothing) {
     EXPECT_TRUE(form->FileWindows().empty());
 }
 
+// The user's places of this test: HOME and the XDG folders in the workspace, set back afterwards.
+class TUserPlaces {
+public:
+    explicit TUserPlaces(const std::string& home) {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+    }
+    ~TUserPlaces() {
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+        for (const auto& [name, value] : saved_)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
 TEST_F(DrawersTest, SpecialFolderTwoOpensTheDesktopTree) {
+    ws.MakeFile("C:\\USER\\Desktop\\PLAN.TXT", "p");
+    ws.MakeFile("C:\\USER\\Desktop\\.hidden", "h");
+    TUserPlaces places(ws.Host("C:\\USER"));
+    form->Policy.AllowHidden = false;
+    form->PublishPolicy();
     TDrawerRecord& r = form->DrawerList[0].Record;
     r.OpenAtDirectory = false;
     r.SpecialFolder = 2;
@@ -394,7 +429,16 @@ TEST_F(DrawersTest, SpecialFolderTwoOpensTheDesktopTree) {
         names << top->child(k)->text(0);
     EXPECT_TRUE(names.contains("My Computer")) << names.join(",").toStdString();
     EXPECT_TRUE(names.contains("Recycle Bin"));
+    EXPECT_TRUE(names.contains("PLAN.TXT")) << "the desktop folder's files";
+    EXPECT_FALSE(names.contains(".hidden"));
     EXPECT_EQ(tree.indentation(), 19);
+    // My Computer lists the drives of the table.
+    QTreeWidgetItem* computer = top->child(static_cast<int>(names.indexOf("My Computer")));
+    tree.Populate(computer);
+    QStringList drives;
+    for (int k = 0; k < computer->childCount(); ++k)
+        drives << computer->child(k)->text(0);
+    EXPECT_TRUE(drives.contains("C: [TESTDISK]")) << drives.join(",").toStdString();
 }
 
 // ---------------------------------------------------------------- the lock of a barred drawer
