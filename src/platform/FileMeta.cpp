@@ -51,4 +51,14 @@ WinError CopyFileMarks(const std::string& from, const std::string& to) {
     return kErrSuccess;
 }
 
+WinError MarkExecutable(const std::string& path) {
+    TResolved r = Resolve(path);
+    if (r.error) return r.error;
+    struct stat st {};
+    if (::stat(r.host.c_str(), &st) != 0) return WinErrorFromErrno(errno);
+    const mode_t mode = st.st_mode & 07777;
+    if (::chmod(r.host.c_str(), mode | ((mode & 0444) >> 2)) != 0) return WinErrorFromErrno(errno);
+    return kErrSuccess;
+}
+
 } // namespace Plat

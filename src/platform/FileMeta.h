@@ -26,4 +26,8 @@ WinError CopyFileMode(const std::string& from, const std::string& to);
 // file rewritten through a temporary file and renamed into place looks as it did.
 WinError CopyFileMarks(const std::string& from, const std::string& to);
 
+// Gives a file the execute permission wherever it has the read permission: a program the system
+// writes (a self-rejoining or self-extracting .EXE) runs here as it would on Windows.
+WinError MarkExecutable(const std::string& path);
+
 } // namespace Plat

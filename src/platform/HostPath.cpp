@@ -336,6 +336,14 @@ std::string WinPathFromUser(std::string_view path) {
     return FullWinPath(p);
 }
 
+std::string WinPathFromCommandLine(std::string_view path) {
+    const bool windowsForm = (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+    if (windowsForm || path.empty() || path[0] == '/' || path[0] == '~') return WinPathFromUser(path);
+    std::error_code ec;
+    const std::string host = std::filesystem::absolute(std::string(path), ec).lexically_normal().string();
+    return ec ? std::string() : WinPathFromUser(host);
+}
+
 std::string GetCurrentDirectory() {
     std::lock_guard lock(gCwdMutex);
     return CurrentDirLocked();

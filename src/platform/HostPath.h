@@ -74,6 +74,11 @@ std::string ToWinPath(std::string_view hostPath);
 // Windows path. Returns the full Windows path, or empty when it cannot be named.
 std::string WinPathFromUser(std::string_view path);
 
+// A path given on a command line or typed into a program outside the file manager: a Windows path
+// ("C:\..", "\.."), an absolute host path ("/..", "~/.."), or a host path relative to the host's
+// working folder. The full Windows path; empty when it lies on no drive.
+std::string WinPathFromCommandLine(std::string_view path);
+
 // The current directory as a full Windows path ("C:\" when none was set and the host's working
 // directory lies outside every drive).
 std::string GetCurrentDirectory();

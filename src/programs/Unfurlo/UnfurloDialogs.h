@@ -11,25 +11,12 @@
 
 #include "UnfurloRun.h"
 
-#include <QDialog>
+#include "FolderDialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TUnfurloDestDialog : public QDialog {
+class TUnfurloDestDialog : public TFolderDialog {
     Q_OBJECT
 public:
     TUnfurloDestDialog(int fileCount, unsigned long long byteCount, QWidget* parent = nullptr);
-
-    QLabel* Prompt;
-    QLineEdit* FolderEdit;
-    QPushButton* BrowseBtn;
-    QPushButton* OkBtn;
-    QPushButton* CancelBtn;
-
-private:
-    void BrowseBtnClick();
 };
 
 // The dialogs as the self-extractor's way of asking and telling.

@@ -5,18 +5,7 @@
 #include "HostPath.h"
 #include "WinPath.h"
 
-#include <filesystem>
 #include <memory>
-
-std::string UnfurloDestinationPath(const std::string& folder) {
-    const bool windowsForm =
-        (folder.size() >= 2 && folder[1] == ':') || (!folder.empty() && folder[0] == '\\');
-    if (windowsForm || folder.empty() || folder[0] == '/' || folder[0] == '~')
-        return Plat::WinPathFromUser(folder);
-    std::error_code ec;
-    std::string host = std::filesystem::absolute(folder, ec).lexically_normal().string();
-    return ec ? std::string() : Plat::WinPathFromUser(host);
-}
 
 int RunUnfurlo(const std::string& selfHostPath, std::string destination, const std::string& password,
                TUnfurloUi& ui) {
@@ -63,7 +52,7 @@ int RunUnfurlo(const std::string& selfHostPath, std::string destination, const s
     for (int i = 0; i < archive->Count(); ++i)
         if (!archive->ItemAt(i)->IsDirectory()) ++files, bytes += archive->ItemAt(i)->UncompressedSize;
     if (destination.empty() && !ui.AskDestination(files, bytes, destination)) return kUnfurloCancelled;
-    const std::string dest = UnfurloDestinationPath(destination);
+    const std::string dest = Plat::WinPathFromCommandLine(destination);
     if (dest.empty()) {
         ui.Report("The folder " + destination + " lies on no drive.", false);
         return kUnfurloFailed;

@@ -31,7 +31,3 @@ enum : int { kUnfurloOk = 0, kUnfurloFailed = 1, kUnfurloCancelled = 2 };
 // a cancelled destination writes nothing and reports nothing.
 int RunUnfurlo(const std::string& selfHostPath, std::string destination, const std::string& password,
                TUnfurloUi& ui);
-
-// The Windows path of a folder a user named: a host path (absolute, "~/..", or relative to the
-// working folder) or a Windows path ("C:\..", "\.."). Empty when it lies on no drive.
-std::string UnfurloDestinationPath(const std::string& folder);
