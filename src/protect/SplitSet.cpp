@@ -176,7 +176,7 @@ std::vector<TSplitRecord> JoinFiles(const TSplitJob& job, const std::string& joi
             CheckIO(out.Write(buffer.get(), got), joined);
             total += got;
             if (total > UINT32_MAX) throw ESplitError("A split set holds at most 4 GiB - 1 byte of files.");
-            if (!ui.Pump()) throw EOperationCancelled();
+            if (!ui.Pump("Packing " + Plat::WinFileName(f))) throw EOperationCancelled();
         }
         records.push_back({SplitStoredName(f), uint32_t(start), uint32_t(total - start)});
     }
@@ -188,14 +188,18 @@ std::vector<TSplitRecord> JoinFiles(const TSplitJob& job, const std::string& joi
 uint64_t Encode(const std::string& joined, const std::string& packed, TSplitUi& ui) {
     Plat::TFile in, out;
     CheckIO(in.Open(joined, Plat::faccRead, Plat::fshRead, Plat::fcOpenExisting), joined);
+    uint64_t size = 0, read = 0;
+    CheckIO(in.Size(size), joined);
     CheckIO(out.Open(packed, Plat::faccWrite, Plat::fshNone, Plat::fcCreateAlways), packed);
     std::vector<unsigned char> inBuf(kCodecBuffer), outBuf(kCodecBuffer);
     size_t inAt = 0, inEnd = 0, outAt = 0;
     const uint64_t count = LzhEncode(
         [&](unsigned char* b, std::size_t, std::size_t& got) {
             if (inAt == inEnd) {
-                if (!ui.Pump()) throw EOperationCancelled();
+                if (!ui.Pump("Compressing: " + std::to_string(size ? read * 100 / size : 100) + " %"))
+                    throw EOperationCancelled();
                 CheckIO(in.Read(inBuf.data(), inBuf.size(), inEnd), joined);
+                read += inEnd;
                 inAt = 0;
             }
             got = inAt < inEnd ? 1 : 0;
@@ -244,7 +248,7 @@ void WriteReplacing(const std::string& target, const std::string& head, Plat::TF
             if (got == 0) throw EInOutError(Plat::kErrHandleEof, "Compress.Spt ended early");
             CheckIO(out.Write(buffer.get(), got), target);
             length -= got;
-            if (!ui.Pump()) throw EOperationCancelled();
+            if (!ui.Pump("Writing " + Plat::WinFileName(target))) throw EOperationCancelled();
         }
         CheckIO(out.Close(), target);
         if (!head.empty()) CheckIO(Plat::MarkExecutable(temp), target);

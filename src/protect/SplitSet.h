@@ -96,8 +96,9 @@ struct TDiskRequest {
 class TSplitUi {
 public:
     virtual ~TSplitUi() = default;
-    // Called between pieces of the work (every few dozen KiB); false cancels.
-    virtual bool Pump() = 0;
+    // Called between pieces of the work (every few dozen KiB) with what is being done ("Packing
+    // NOTES.TXT", "Compressing: 45 %", "Writing SETUP.002"); false cancels.
+    virtual bool Pump(const std::string& status) = 0;
     // The output lies on a removable drive: the user is to insert another disk (see TDiskRequest);
     // false cancels.
     virtual bool NextDisk(const TDiskRequest& request) = 0;

@@ -5,8 +5,10 @@
 #include "VelGraphic.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 
 TWaitForm::TWaitForm(QWidget* parent)
@@ -34,8 +36,35 @@ TWaitForm::TWaitForm(QWidget* parent)
     const int imagesH = Image1->height();
     Label1->move(textX, 14 + (imagesH - Label1->height()) / 2);
     setFixedSize(textX + Label1->width() + 18, imagesH + 28);
+    plainSize_ = size();
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName("StatusLabel");
+    StatusLabel->setGeometry(textX, 14 + imagesH + 6, Label1->width(), StatusLabel->sizeHint().height());
+    StatusLabel->hide();
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->adjustSize();
+    CancelBtn->move(width() - CancelBtn->width() - 14, StatusLabel->geometry().bottom() + 8);
+    CancelBtn->hide();
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { cancelled_ = true; });
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void TWaitForm::SetCancellable(bool on) {
+    StatusLabel->setVisible(on);
+    CancelBtn->setVisible(on);
+    setFixedSize(on ? QSize(plainSize_.width(), CancelBtn->geometry().bottom() + 14) : plainSize_);
+    if (on) setFocusPolicy(Qt::StrongFocus);
+}
+
+void TWaitForm::SetStatus(const QString& text) {
+    StatusLabel->setText(text);
+}
+
+void TWaitForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && CancelBtn->isVisible()) cancelled_ = true;
+    QWidget::keyPressEvent(event);
 }
 
 void TWaitForm::SetInterval(int milliseconds) {

@@ -44,3 +44,13 @@ inline std::string Pattern(size_t size, uint32_t seed = 1) {
     }
     return s;
 }
+
+// Text-like filler bytes (words from a small set) that the LZH codec compresses well.
+inline std::string WordText(size_t n, unsigned seed) {
+    const char* words[] = {"thistle ", "brook ", "split ", "disk ", "piece ", "rejoin\n", "table "};
+    std::string s;
+    while (s.size() < n)
+        s += words[((seed = seed * 1103515245u + 12345u) >> 16) % 7];
+    s.resize(n);
+    return s;
+}

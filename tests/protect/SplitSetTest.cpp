@@ -13,26 +13,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string TextLike(size_t n, unsigned seed) {
-    const char* words[] = {"thistle ", "brook ", "split ", "disk ", "piece ", "rejoin\n", "table "};
-    std::string s;
-    while (s.size() < n)
-        s += words[((seed = seed * 1103515245u + 12345u) >> 16) % 7];
-    s.resize(n);
-    return s;
-}
 
 // A split that answers from the test: disks are "inserted" by the test's callback.
 struct TScriptedSplitUi : TSplitUi {
     std::function<bool(const TDiskRequest&)> OnDisk;
     std::vector<TDiskRequest> Asked;
     int Pumps = 0, CancelAtPump = -1;
-    bool Pump() override { return ++Pumps != CancelAtPump; }
+    std::set<std::string> Statuses;
+    bool Pump(const std::string& status) override {
+        Statuses.insert(status.substr(0, status.find(':')));
+        return ++Pumps != CancelAtPump;
+    }
     bool NextDisk(const TDiskRequest& r) override {
         Asked.push_back(r);
         return OnDisk ? OnDisk(r) : false;
@@ -179,6 +175,8 @@ TEST_F(SplitSetTest, SmallDisksGiveFullPiecesTheTwelfthNamedDot0012AndARunChoice
     EXPECT_EQ(t.Files[1].Name, std::string(29, 'L'));
     EXPECT_TRUE(ui.Asked.empty()) << "a fixed drive asks for no disks";
     EXPECT_GT(ui.Pumps, 10) << "the work keeps the caller's window alive";
+    EXPECT_TRUE(ui.Statuses.count("Packing NOISE.BIN") && ui.Statuses.count("Compressing") &&
+                ui.Statuses.count("Writing BIG.0012"));
 
     // Rejoined beside the pieces: the 29-character name, and the chosen file to run.
     TScriptedRejoinUi back;
@@ -229,7 +227,7 @@ TEST_F(SplitSetTest, RefusesWhatASetCannotHoldAndLeavesNothingOnCancel) {
 // piece on the second disk when the executable leaves too little room beside it; then rejoined with
 // the disks inserted one after another as the rejoiner asks for them.
 TEST_F(SplitSetTest, AcrossRemovableDisksAndBackWithTheDisksAskedForByName) {
-    ws.MakeFile("C:\\SRC\\TEXT.TXT", TextLike(900000, 1));
+    ws.MakeFile("C:\\SRC\\TEXT.TXT", WordText(900000, 1));
     ws.MakeFile("C:\\SRC\\NOISE.BIN", Pattern(500000, 2));
     ws.MakeFile("C:\\SRC\\EMPTY.DAT", "");
     const std::vector<std::string> files = {"C:\\SRC\\TEXT.TXT", "C:\\SRC\\EMPTY.DAT", "C:\\SRC\\NOISE.BIN"};
@@ -288,7 +286,7 @@ TEST_F(SplitSetTest, AcrossRemovableDisksAndBackWithTheDisksAskedForByName) {
 
 TEST_F(SplitSetTest, AMissingShortOrDamagedPieceIsNamedAndNothingIsWritten) {
     ws.MakeFile("C:\\SRC\\NOISE.BIN", Pattern(60000, 5));
-    ws.MakeFile("C:\\SRC\\TEXT.TXT", TextLike(200000, 2));
+    ws.MakeFile("C:\\SRC\\TEXT.TXT", WordText(200000, 2));
     TScriptedSplitUi ui;
     WriteSplitSet(Job({"C:\\SRC\\NOISE.BIN", "C:\\SRC\\TEXT.TXT"}, "C:\\SET\\S.EXE", 100000), ui);
     ASSERT_TRUE(ws.Exists("C:\\SET\\S.004"));
@@ -314,7 +312,7 @@ TEST_F(SplitSetTest, AMissingShortOrDamagedPieceIsNamedAndNothingIsWritten) {
     EXPECT_EQ(RunRejoin("C:\\SET\\S.EXE", "C:\\BACK", ui2), kRejoinOk);
     ASSERT_EQ(ui2.Problems.size(), 1u);
     EXPECT_EQ(ui2.Problems[0], "The piece S.002 holds 1000 bytes where 19456 bytes belong.");
-    EXPECT_TRUE(ws.ReadFile("C:\\BACK\\TEXT.TXT") == TextLike(200000, 2));
+    EXPECT_TRUE(ws.ReadFile("C:\\BACK\\TEXT.TXT") == WordText(200000, 2));
 
     // Damaged: a changed byte makes the stream end elsewhere; no file appears under its name.
     std::string damaged = piece2;

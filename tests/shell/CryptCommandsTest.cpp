@@ -4,6 +4,8 @@
 #include "EncryptPassForm.h"
 #include "Main.h"
 
+#include "DiskMenuFixture.h"
+
 #include "DialogScript.h"
 #include "Help.h"
 #include "ListRows.h"
@@ -22,39 +24,19 @@
 namespace {
 
 // A file window on C:\WORK with A.TXT, B.TXT, a 5-byte C.TXT and the folder SUB.
-class CryptCommandsTest : public ::testing::Test {
+class CryptCommandsTest : public DiskMenuTest {
 protected:
     void SetUp() override {
         ws.MakeFile("C:\\WORK\\A.TXT", "first file");
         ws.MakeFile("C:\\WORK\\B.TXT", std::string(300000, 'b'));
         ws.MakeFile("C:\\WORK\\C.TXT", "five!");
         ws.MakeFile("C:\\WORK\\SUB\\IN.TXT", "inside");
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        w = form->OpenFileWindow({.Directory = "C:\\WORK"});
-        ASSERT_NE(w, nullptr);
-    }
-    void TearDown() override {
-        form.reset();
-        FileWindowHost() = TFileWindowHost{};
+        OpenWork();
     }
     int Row(const std::string& name) const { return RowOf(*w->TreeFileList1, name); }
     void Select(std::initializer_list<const char*> names) { SelectRows(*w->TreeFileList1, names); }
-    // Chooses a Disk menu entry as a user does: the menu drops down (its rule runs), the entry is
-    // triggered.
-    void Choose(const char* objectName) {
-        emit form->DiskMenu->aboutToShow();
-        QAction* a = form->DiskMenu->findChild<QAction*>(QLatin1String(objectName));
-        ASSERT_NE(a, nullptr) << objectName;
-        ASSERT_TRUE(a->isVisible());
-        a->trigger();
-    }
+    void Choose(const char* objectName) { ChooseDiskEntry(objectName); }
     static TEncryptPassForm& Form(QDialog& d) { return dynamic_cast<TEncryptPassForm&>(d); }
-
-    TWorkspace ws;
-    std::unique_ptr<TMainForm> form;
-    TChildForm* w = nullptr;
 };
 
 std::string Encrypted(const std::string& plain, const std::string& password, int choice) {

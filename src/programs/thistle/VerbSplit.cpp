@@ -16,7 +16,7 @@ namespace {
 // Asks for disks on the terminal.
 class TConsoleSplitUi : public TSplitUi {
 public:
-    bool Pump() override { return true; }
+    bool Pump(const std::string&) override { return true; }
     bool NextDisk(const TDiskRequest& r) override {
         if (!r.Problem.empty()) std::cerr << r.Problem << "\n";
         std::cerr << "Insert a disk for " << r.Path << " (piece " << r.Number << " of " << r.Count << ", "
