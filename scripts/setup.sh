@@ -13,6 +13,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # display, screenshots and checks
   xvfb xauth x11-utils imagemagick attr inotify-tools poppler-utils
+  # the desktop's default applications for the launcher (xdg-mime, xdg-open) and file types
+  xdg-utils file
   # peers the interoperability tests and benchmarks run against
   zip unzip 7zip p7zip-full libarchive-tools lhasa python3 openssl trash-cli
 )

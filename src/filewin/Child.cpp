@@ -514,8 +514,7 @@ void TChildForm::TreeFileList1DblClick() {
         if (info.Icon == FileEntry::icArchive)
             FileWindowServices().OpenArchiveWindow(info.Path);
         else
-            FileWindowServices().Launch(host.ConfirmRun ? info.Path : Plat::UpperCase(info.Path),
-                                        host.ConfirmRun);
+            FileWindowServices().Launch(info.Path, host.ConfirmRun); // the exact name: twins in case differ
         return;
     }
     l.setUpdatesEnabled(false);

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
@@ -103,15 +102,6 @@ void SetOpenFileHandler(TPathHandler handler) {
 }
 void SetFindHandler(TPathHandler handler) {
     FindHandler() = std::move(handler);
-}
-
-bool OpenWithAssociation(const std::string& winPath) {
-    TResolved r = Resolve(winPath);
-    if (r.error || !r.exists) return false;
-    QString host = QString::fromStdString(r.host);
-    QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!opener.isEmpty()) return QProcess::startDetached(opener, {host});
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(host));
 }
 
 std::vector<TShellMenuItem> ShellMenuItems(const std::string& winPath) {

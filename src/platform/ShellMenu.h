@@ -49,8 +49,4 @@ void SetOpenFolderHandler(TPathHandler handler);
 void SetOpenFileHandler(TPathHandler handler);
 void SetFindHandler(TPathHandler handler);
 
-// The desktop's association for a file (xdg-open), started detached. For the program's launcher
-// only, which runs it under AllowRun and its own checks; nothing else hands paths to the desktop.
-bool OpenWithAssociation(const std::string& winPath);
-
 } // namespace Plat

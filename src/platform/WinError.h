@@ -21,6 +21,7 @@ enum : WinError {
     kErrAccessDenied = 5,
     kErrInvalidHandle = 6,
     kErrNotEnoughMemory = 8,
+    kErrInvalidData = 13,
     kErrInvalidDrive = 15,
     kErrCurrentDirectory = 16,
     kErrNotSameDevice = 17,

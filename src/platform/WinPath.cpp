@@ -6,14 +6,6 @@
 
 namespace Plat {
 
-namespace {
-
-bool IsSep(char c) {
-    return c == '\\' || c == '/';
-}
-
-// Decodes one UTF-8 code point at text[i]; returns its length (1 for an invalid byte, which is
-// then passed through unchanged by the caller).
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
     auto b = static_cast<unsigned char>(text[i]);
     size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -43,6 +35,12 @@ void EncodeUtf8(char32_t cp, std::string& out) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+namespace {
+
+bool IsSep(char c) {
+    return c == '\\' || c == '/';
 }
 
 locale_t Utf8Locale() {

@@ -54,6 +54,11 @@ WinError NewNameError(std::string_view name);
 // a network or device name ("\\?\C:\X", "\\SERVER\SHARE"), give 123; an empty path 3.
 WinError NewPathError(std::string_view path);
 
+// One UTF-8 code point at text[i]: its length, 0 for an invalid or cut sequence.
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp);
+// Appends the UTF-8 form of a code point.
+void EncodeUtf8(char32_t cp, std::string& out);
+
 // Unicode-aware upper and lower case of UTF-8 text; invalid bytes are kept as they are.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

@@ -76,6 +76,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     host.TempTree = TempTree;
     host.Cursors = Cursors;
     host.Services = this;
+    InstallLaunchHooks();
     PublishPolicy();
     publishedId_ = Plat::TWindowDirectory::Instance().Publish({"TApplication",
                                                                [] { return std::string(kApplicationTitle); },
@@ -96,6 +97,7 @@ TMainForm::~TMainForm() {
     if (host.TempTree == TempTree) host.TempTree = nullptr;
     if (host.Services == this) host.Services = nullptr;
     if (EditorHost().WordWrap == &Settings.WordWrap) EditorHost().WordWrap = nullptr;
+    RemoveLaunchHooks();
 }
 
 void TMainForm::PublishPolicy() {
@@ -232,9 +234,7 @@ void TMainForm::BuildControls() {
     TempTree->setEnabled(false); // a template: it never reads a folder
 
     connect(newBtn, &QToolButton::clicked, this, [this] { GuardHandler([&] { newBtnClick(); }); });
-    connect(RunBtn, &QToolButton::clicked, this, [this] {
-        if (Policy.AllowRun) ServiceMissing("Run");
-    });
+    connect(RunBtn, &QToolButton::clicked, this, [this] { GuardHandler([&] { RunSelected(); }); });
     connect(SearchBtn, &QToolButton::clicked, this, [this] {
         if (Policy.AllowSearch) ServiceMissing("Search");
     });

@@ -157,6 +157,19 @@ public:
     void EncryptSelection(bool encrypt);
     // "&Split file across Drive...": the split dialog, then the split set written (MainSplit.cpp).
     void SplitFiles();
+    // A file window plan on `dir` with the template's details and column widths.
+    TFileWindowPlan TemplatePlan(const std::string& dir) const;
+
+    // ---- launching (MainLaunch.cpp) ----
+    // The "Run" button and "&Run...": the run dialog, or the focused entry of the active file window
+    // started (at once, or through the run dialog while ConfirmRun is on).
+    void RunSelected();
+    // The run dialog with LastProgram (nothing when AllowRun is off).
+    void ShowRunDialog();
+    // "Ass&ociate...": the association dialog.
+    void ShowAssociations();
+    // A shell namespace path: the Recycle Bin and My Computer open in file windows.
+    bool OpenNamespacePath(const std::string& program, const std::string& params);
 
     // ---- services of the file windows ----
     void CopyOrMoveSelection(TTreeFileList& source, const std::string& target, bool move) override;
@@ -203,6 +216,9 @@ private:
     QToolButton* ToolButton(QWidget*& panel, const char* panelName, const char* name, const QString& caption,
                             const QIcon& icon, const char* hint);
     void FormShow();
+    // The launcher's hooks, the shell's open action for files and folders, and the help openers.
+    void InstallLaunchHooks();
+    void RemoveLaunchHooks();
 
     TSettingsStore* store_ = nullptr;
     bool firstShowing_ = true;

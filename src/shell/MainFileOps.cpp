@@ -148,6 +148,15 @@ void TMainForm::RunFileOperation(TFileOperation op, const std::vector<std::strin
 
 // "View Recyc&le Bin": the Trash in a file window of our own (the desktop's file manager knows
 // nothing of the lock-down), with the barred drives as for any window.
+TFileWindowPlan TMainForm::TemplatePlan(const std::string& dir) const {
+    TFileWindowPlan plan;
+    plan.Directory = dir;
+    plan.Details = TempTree->FileDetails();
+    for (int c = 0; c < 5; ++c)
+        plan.Widths[static_cast<size_t>(c)] = TempTree->FileColumnWidth(c);
+    return plan;
+}
+
 void TMainForm::ViewRecycleBin() {
     const std::string host = Plat::HomeTrashDir() + "/files";
     const std::string win = Plat::ToWinPath(host);
@@ -155,12 +164,7 @@ void TMainForm::ViewRecycleBin() {
         ShowAlert("Recycle Bin", "The Recycle Bin (" + host + ") lies outside the drives of this computer.");
         return;
     }
-    TFileWindowPlan plan;
-    plan.Directory = win;
-    plan.Details = TempTree->FileDetails();
-    for (int c = 0; c < 5; ++c)
-        plan.Widths[static_cast<size_t>(c)] = TempTree->FileColumnWidth(c);
-    if (!OpenFileWindow(plan))
+    if (!OpenFileWindow(TemplatePlan(win)))
         ShowAlert("Recycle Bin",
                   "You do not have access to drive " + std::string(1, Plat::DriveLetterOf(win)) + ":");
 }

@@ -172,8 +172,9 @@ void TMainForm::BuildFileMenu() {
                         [this] { GuardHandler([&] { PrintDirectory(); }); });
     FileMenu->addSeparator();
     missing(QStringLiteral("S&earch..."), "Search");
-    missing(QStringLiteral("Ass&ociate..."), "Associate");
-    missing(QStringLiteral("&Run..."), "Run");
+    FileMenu->addAction(QStringLiteral("Ass&ociate..."), this,
+                        [this] { GuardHandler([&] { ShowAssociations(); }); });
+    FileMenu->addAction(QStringLiteral("&Run..."), this, [this] { GuardHandler([&] { RunSelected(); }); });
     FileMenu->addSeparator();
     QAction* exit = FileMenu->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
@@ -288,16 +289,6 @@ void TMainForm::RefreshAll() {
 
 void TMainForm::HelpTopicClick() {
     ShowHelpTopic(300);
-}
-
-void TMainForm::WindowsHelpClick() {
-    const std::string file = JoinPath(JoinPath(WindowsDir(), "HELP"), "windows.hlp");
-    if (!Plat::Resolve(file).exists) {
-        ShowAlert("Help", "The help file " + file + " is not available.");
-        return;
-    }
-    if (!Plat::OpenWithAssociation(file))
-        ShowAlert("Help", "The help file " + file + " could not be opened.");
 }
 
 void TMainForm::AboutClick() {

@@ -5,25 +5,35 @@
 #include "Home.h"
 #include "MessageDialogs.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 int gLastTopic = 0;
+
+std::function<void(const std::string&)>& HelpOpener() {
+    static std::function<void(const std::string&)> opener;
+    return opener;
 }
+} // namespace
 
 void ShowHelpTopic(int topic) {
     gLastTopic = topic;
-    const QString file = QString::fromStdString(Plat::ProgramHostDir()) + QStringLiteral("/Brookwyn.Hlp");
-    if (!QFileInfo(file).isFile()) {
+    const std::string file = Plat::ProgramHostDir() + "/Brookwyn.Hlp";
+    if (!QFileInfo(QString::fromStdString(file)).isFile()) {
         ShowAlert(ErrorTitle(), "The help file Brookwyn.Hlp is not available.");
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        ShowAlert(ErrorTitle(), "The help file Brookwyn.Hlp could not be opened.");
+    if (!HelpOpener()) {
+        ShowAlert(ErrorTitle(), "The help file Brookwyn.Hlp cannot be shown here.");
+        return;
+    }
+    HelpOpener()(file);
 }
 
 int LastHelpTopic() {
     return gLastTopic;
+}
+
+void SetHelpOpener(std::function<void(const std::string& hostFile)> opener) {
+    HelpOpener() = std::move(opener);
 }

@@ -302,7 +302,8 @@ TEST_F(ChildFormTest, FileRowsGoToTheLauncherOrTheArchiveService) {
     w->TreeFileList1DblClick();
     Select({"notes.zip"});
     w->TreeFileList1DblClick();
-    EXPECT_EQ(launched, (std::vector<std::string>{"C:\\DATA\\a.txt?", "C:\\DATA\\A.TXT!"}));
+    // The exact name both times: the launcher tests types without case, and twins in case differ.
+    EXPECT_EQ(launched, (std::vector<std::string>{"C:\\DATA\\a.txt?", "C:\\DATA\\a.txt!"}));
     EXPECT_EQ(opened, std::vector<std::string>{"C:\\DATA\\notes.zip"});
     EXPECT_EQ(l().Directory(), "C:\\DATA");
 }

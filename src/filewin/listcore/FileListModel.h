@@ -258,3 +258,7 @@ private:
 
 // The masks of a FileMask string: separated by blanks or commas, a part in double quotes kept whole.
 std::vector<std::string> SplitMasks(const std::string& masks);
+
+// Whether a file name is of a hidden file type: its upper-cased extension, followed by "|", stands in
+// `fileExtMask` (".EXE|.BAT|"). Names without an extension are never hidden.
+bool IsHiddenFileType(std::string_view name, const std::string& fileExtMask);

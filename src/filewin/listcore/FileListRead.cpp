@@ -81,9 +81,13 @@ std::string TFileListModel::MakeFileEntry(const std::string& dir, const Plat::TF
     return MakeEntry('F', key, path, icon, d.attr, d.time, size, false, 0);
 }
 
-bool TFileListModel::IsHiddenType(std::string_view name) const {
+bool IsHiddenFileType(std::string_view name, const std::string& fileExtMask) {
     const std::string ext = Plat::UpperCase(Extension(name));
-    return !ext.empty() && !FileExtMask.empty() && FileExtMask.find(ext + "|") != std::string::npos;
+    return !ext.empty() && !fileExtMask.empty() && fileExtMask.find(ext + "|") != std::string::npos;
+}
+
+bool TFileListModel::IsHiddenType(std::string_view name) const {
+    return IsHiddenFileType(name, FileExtMask);
 }
 
 // One mask in one folder. Directories (dirsOnly) or files are added to the batch; 18 and 2 end the
