@@ -12,6 +12,7 @@
 #include "WinPath.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -146,7 +147,10 @@ TAssociateDialog::TAssociateDialog(const TBarredDrives& barred, QWidget* parent)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setColumnCount(2);
     ListBox1->setHeaderLabels({QStringLiteral("File Ext"), QStringLiteral("Associated Application")});
-    ListBox1->header()->resizeSection(0, 44);
+    // The sections' widths of old (44 and 119), or what their captions need in today's fonts.
+    const QFontMetrics metrics(ListBox1->header()->font());
+    ListBox1->header()->resizeSection(
+        0, std::max(44, metrics.horizontalAdvance(QStringLiteral("File Ext")) + 16));
     ListBox1->header()->resizeSection(1, 119);
     ListBox1->header()->setStretchLastSection(true);
     ListBox1->setRootIsDecorated(false);
