@@ -301,6 +301,14 @@ std::string UpperExtension(const std::string& path) {
     return dot == std::string::npos ? std::string() : UpperCase(name.substr(dot));
 }
 
+WinError OpenFile(const std::string& winPath) {
+    const TLaunchPlan plan = PlanLaunch(winPath, {});
+    if (plan.kind == TLaunchKind::failed) return plan.error;
+    if (plan.kind != TLaunchKind::start) return kErrNoAssociation;
+    int pid = 0;
+    return StartProcess(plan.start, pid);
+}
+
 std::string NearestExistingFolder(std::string winDir) {
     while (!winDir.empty()) {
         const std::string full = FullWinPath(winDir);

@@ -67,6 +67,10 @@ struct TLaunchPlan {
 
 TLaunchPlan PlanLaunch(const std::string& commandLine, const TLaunchRules& rules);
 
+// Starts a file as the launcher would, without rules: for the programs outside the file manager
+// (the rejoiner runs the file its set names). 0 when it started.
+WinError OpenFile(const std::string& winPath);
+
 // The nearest existing folder of a start folder: its last character dropped while it is not empty
 // and names no existing folder.
 std::string NearestExistingFolder(std::string winDir);

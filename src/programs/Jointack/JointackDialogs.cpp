@@ -4,7 +4,7 @@
 #include "FolderDialog.h"
 #include "HostPath.h"
 #include "Modal.h"
-#include "ShellMenu.h"
+#include "ShellExecute.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,6 +82,8 @@ void TJointackDialogUi::Report(const std::string& text, bool ok) {
 }
 
 void TJointackDialogUi::Run(const std::string& path) {
-    if (!Plat::OpenWithAssociation(path))
+    // The file starts as the launcher starts it (its association, or the desktop's default program),
+    // with its name as one argument and never through a shell.
+    if (Plat::OpenFile(path) != Plat::kErrSuccess)
         Report("The file " + path + " could not be started: the desktop has no program for it.", false);
 }

@@ -9,7 +9,7 @@
 
 #include "Home.h"
 #include "HostPath.h"
-#include "ShellMenu.h"
+#include "ShellExecute.h"
 
 #include <QApplication>
 
@@ -22,7 +22,8 @@ public:
     bool NoRun = false;
     void Run(const std::string& path) override {
         TConsoleRejoinUi::Run(path);
-        if (!NoRun && !Plat::OpenWithAssociation(path)) std::cerr << "The file could not be started.\n";
+        if (!NoRun && Plat::OpenFile(path) != Plat::kErrSuccess)
+            std::cerr << "The file could not be started.\n";
     }
 };
 
