@@ -1,7 +1,7 @@
 // freedesktop.org desktop entries (.desktop files): read, and turned into the program start the
 // desktop would make of them.
 //
-// Follows the Desktop Entry Specification: the group "[Desktop Entry]", "Key=Value" lines, comments
+// Reads the freedesktop desktop entry format: the group "[Desktop Entry]", "Key=Value" lines, comments
 // "#"; the escapes of string values (\s \n \t \r \\); the Exec key's quoting (arguments separated by
 // spaces, double-quoted arguments with \" \` \$ \\ inside) and field codes:
 //   %f %u  the one file (as a path),  %F %U  the files,  %i  "--icon" and the Icon key,
