@@ -137,6 +137,16 @@ void TDrawerBar::ShowRecord(TDrawer& d) {
     b->setAccessibleName(QString::fromStdString(d.Record.Caption));
 }
 
+void DecorateDrawerButton(TQXButton& b) {
+    b.resize(kDrawerWidth, kDrawerHeight);
+    b.SetColor(QColor(0xC0, 0xC0, 0xC0));
+    b.SetBitMapDown(CabinetPicture(QStringLiteral("FileOpen")));
+    b.SetBitMapUp(CabinetPicture(QStringLiteral("FileClose")));
+    b.SetPenWidth(0);
+    b.SetPenColor(QColor(255, 0, 0));
+    b.SetTextAlign(qxCenter);
+}
+
 void TDrawerBar::Wire(TQXButton* b) {
     b->OnMouseDown = [this, b](QMouseEvent& e) { GuardHandler([&] { DrawerMouseDown(b, e); }); };
     b->OnMouseMove = [this, b](QMouseEvent& e) { GuardHandler([&] { DrawerMouseMove(b, e); }); };
@@ -148,13 +158,7 @@ void TDrawerBar::Rebuild() {
         if (d.Button) continue;
         auto* b = new TQXButton(Surface);
         b->setObjectName(QStringLiteral("Drawer"));
-        b->resize(kDrawerWidth, kDrawerHeight);
-        b->SetColor(QColor(0xC0, 0xC0, 0xC0));
-        b->SetBitMapDown(CabinetPicture(QStringLiteral("FileOpen")));
-        b->SetBitMapUp(CabinetPicture(QStringLiteral("FileClose")));
-        b->SetPenWidth(0);
-        b->SetPenColor(QColor(255, 0, 0));
-        b->SetTextAlign(qxCenter);
+        DecorateDrawerButton(*b);
         d.Button.reset(b);
         ShowRecord(d);
         Wire(b);

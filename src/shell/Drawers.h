@@ -32,6 +32,9 @@ bool DrawerPlaceAllowed(QPoint topLeft);
 // The size every drawer button has.
 inline constexpr int kDrawerWidth = 58, kDrawerHeight = 50;
 
+// Gives a button the look every drawer has (size, colour, pictures, outline, centred caption).
+void DecorateDrawerButton(TQXButton& button);
+
 class TDrawerBar : public QObject {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "Password.h"
 #include "PathAccess.h"
 #include "QXSpeedButton.h"
+#include "Setup.h"
 #include "ShellMenu.h"
 #include "WinPath.h"
 #include "WindowDirectory.h"
@@ -77,6 +78,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     host.Cursors = Cursors;
     host.Services = this;
     InstallLaunchHooks();
+    OpenPreferences = [this] { return RunSetupDialog(*this); };
     PublishPolicy();
     publishedId_ = Plat::TWindowDirectory::Instance().Publish({"TApplication",
                                                                [] { return std::string(kApplicationTitle); },
@@ -132,6 +134,7 @@ void TMainForm::ApplyPolicyToFileWindows() {
         if (!l.IsZipFile())
             for (size_t i = 0; i < 26; ++i)
                 l.DriveAllowed[i] = !BarredDrives[i];
+        TakeTemplateLook(*TempTree, l);
         ApplyListRights(Policy, false, l);
         ApplyButtonRule(Policy, *w);
         w->UpdateButtons(); // also shows or hides the system files
@@ -149,7 +152,35 @@ void TMainForm::SetPreferencesClick() {
             ServiceMissing("Set Preferences");
     }
     PublishPolicy();
+    ApplyDriveAccessToFileWindows();
     if (confirmed) ApplyPolicyToFileWindows();
+}
+
+void TMainForm::ApplyDriveAccessToFileWindows() {
+    std::array<bool, 26> allowed{};
+    for (size_t i = 0; i < 26; ++i)
+        allowed[i] = !BarredDrives[i];
+    for (TChildForm* w : FileWindows()) {
+        TTreeFileList& l = *w->TreeFileList1;
+        const std::string& shown = l.IsZipFile() ? l.ArchiveName : l.Directory();
+        if (!shown.empty() && BarredDriveOf(shown, allowed)) {
+            w->Watch().Stop();
+            if (QWidget* sub = w->parentWidget()) sub->close();
+            continue;
+        }
+        if (!l.IsZipFile())
+            for (size_t i = 0; i < 26; ++i)
+                l.DriveAllowed[i] = l.DriveAllowed[i] && allowed[i];
+    }
+}
+
+void TakeTemplateLook(const TTreeFileList& temp, TTreeFileList& l) {
+    l.setFont(temp.font());
+    l.setPalette(temp.palette());
+    l.SetHighlightFG(temp.HighlightFG());
+    l.SetHighlightBG(temp.HighlightBG());
+    l.SetTextCase(temp.TextCase());
+    l.GenericIcon = temp.GenericIcon;
 }
 
 QToolButton* TMainForm::ToolButton(QWidget*& panel, const char* panelName, const char* name,
@@ -346,12 +377,7 @@ TChildForm* TMainForm::OpenFileWindow(const TFileWindowPlan& plan) {
         l.FileExtMask = host.FileExtMask;
         for (size_t i = 0; i < 26; ++i)
             l.DriveAllowed[i] = !BarredDrives[i];
-        l.setFont(TempTree->font());
-        l.setPalette(TempTree->palette());
-        l.SetHighlightFG(TempTree->HighlightFG());
-        l.SetHighlightBG(TempTree->HighlightBG());
-        l.SetTextCase(TempTree->TextCase());
-        l.GenericIcon = TempTree->GenericIcon;
+        TakeTemplateLook(*TempTree, l);
         ApplyListRights(Policy, plan.Restored, l);
         for (int c = 0; c < 5; ++c)
             if (plan.Widths[static_cast<size_t>(c)] >= 0)

@@ -135,6 +135,9 @@ public:
     // "Set &Preferences...": the set-up password gate, the preferences dialog, then the policy
     // published again (whatever the answer: passwords and drive flags change as they are edited).
     void SetPreferencesClick();
+    // The open file windows take the drive-access list: a window on a drive it now disables (its
+    // folder, or the archive it shows, lies there) is closed; the others' lists refuse the drive.
+    void ApplyDriveAccessToFileWindows();
     // The File menu as it drops down: the menu rule, and the routed entries enabled by the active
     // file window (all enabled again when it closes, so their shortcuts keep working).
     void FileMenuPopup();
@@ -224,6 +227,9 @@ private:
     bool firstShowing_ = true;
     int publishedId_ = 0;
 };
+
+// A file list takes the template's look: font, colours, highlight colours, text case, icons.
+void TakeTemplateLook(const TTreeFileList& temp, TTreeFileList& list);
 
 // Top-level windows of this program whose class name, upper-cased, is `upperClass` ("TEDITFORM").
 std::vector<QWidget*> TopLevelWindowsOfClass(const char* upperClass);
