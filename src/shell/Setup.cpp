@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,9 +52,14 @@ std::string SystemTempPath() {
     return Plat::GetTempPath();
 }
 
-void SelectExact(QComboBox* box, const std::string& text) {
-    box->setCurrentIndex(
-        box->findText(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
+// Selects the font named `name`; a font the system does not have shows as the one that stands in
+// for it, so the box never looks empty.
+void SelectFont(QComboBox* box, const std::string& name) {
+    const QString family = QString::fromStdString(name);
+    const Qt::MatchFlags exact = Qt::MatchExactly | Qt::MatchCaseSensitive;
+    int index = box->findText(family, exact);
+    if (index < 0) index = box->findText(QFontInfo(QFont(family)).family(), exact);
+    box->setCurrentIndex(index);
 }
 
 // A font size as the spin boxes show it (points; a pixel height or nonsense shows as the nearest).
@@ -184,8 +190,9 @@ void TSetupDialog::ShowSettings() {
     const QStringList families = QFontDatabase::families();
     ComboBox2->addItems(families);
     ComboBox3->addItems(families);
-    SelectExact(ComboBox2, form_.TempTree->font().family().toStdString());
-    SelectExact(ComboBox3, s.CabFontName);
+    SelectFont(ComboBox2, form_.TempTree->font().family().toStdString());
+    SelectFont(ComboBox3, s.CabFontName);
+    cabFontShown_ = ComboBox3->currentText();
     SpinEdit1->setValue(s.WipeNum);
     SpinEdit2->setValue(ShownFontSize(form_.TempTree->font()));
     SpinEdit3->setValue(std::clamp(s.CabFontSize, 6, 50));
@@ -305,8 +312,9 @@ void TSetupDialog::FontChange() {
 }
 
 void TSetupDialog::CabFontChange() {
-    const std::string name =
-        ComboBox3->currentIndex() >= 0 ? ComboBox3->currentText().toStdString() : form_.Settings.CabFontName;
+    const std::string name = ComboBox3->currentIndex() >= 0 && ComboBox3->currentText() != cabFontShown_
+                                 ? ComboBox3->currentText().toStdString()
+                                 : form_.Settings.CabFontName;
     QXButton1->SetFont(DrawerPreviewFont(QXButton1->font(), name, SpinEdit3->value()));
 }
 
@@ -438,7 +446,9 @@ void TSetupDialog::Apply() {
     ApplySettings();
     ApplyTemplate();
     // 4. The drawer font.
-    if (ComboBox3->currentIndex() >= 0) s.CabFontName = ComboBox3->currentText().toStdString();
+    // The name changes only when another font was chosen (a stand-in shown for it is not a choice).
+    if (ComboBox3->currentIndex() >= 0 && ComboBox3->currentText() != cabFontShown_)
+        s.CabFontName = ComboBox3->currentText().toStdString();
     s.CabFontSize = SpinEdit3->value();
     if (form_.DrawerBar) form_.DrawerBar->ApplyFont();
     // 5. The hidden file types.

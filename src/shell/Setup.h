@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <array>
 #include <string>
 #include <vector>
@@ -140,6 +141,7 @@ private:
 
     TMainForm& form_;
     bool showing_ = false; // settings are being shown: the edit handlers do nothing
+    QString cabFontShown_; // the drawer font shown at opening
 };
 
 // "Set &Preferences..." past its gate: the dialog over `form`; true when "OK" applied it. An

@@ -435,6 +435,19 @@ TEST_F(SetupTest, PreviewListOpensFolders) {
     EXPECT_EQ(Plat::UpperCase(Plat::GetCurrentDirectory()), "C:\\WORK");
 }
 
+// A font the system does not have shows as the font standing in for it and stays stored as it is.
+TEST_F(SetupTest, MissingFontShowsItsStandInAndIsKept) {
+    form->Settings.CabFontName = "No Such Font Anywhere";
+    Preferences([&](TSetupDialog& d) {
+        EXPECT_GE(d.ComboBox2->currentIndex(), 0);
+        EXPECT_GE(d.ComboBox3->currentIndex(), 0);
+        d.SpinEdit3->setValue(10);
+        Ok(d);
+    });
+    EXPECT_EQ(form->Settings.CabFontName, "No Such Font Anywhere");
+    EXPECT_EQ(form->Settings.CabFontSize, 10);
+}
+
 // Every control goes to the store and comes back after a restart of the program.
 TEST_F(SetupTest, EveryControlRoundTripsThroughARestart) {
     auto flip = [](TSetupDialog& d) {
