@@ -441,7 +441,7 @@ void TSetupDialog::Apply() {
     TMainSettings& s = form_.Settings;
     // 1.
     if (ComboBox5->currentIndex() >= 0) s.Encrypt = ComboBox5->currentIndex();
-    s.DeleteKey = DelKeyIsDelete->isChecked();
+    if (DelKeyIsDelete->isEnabled()) s.DeleteKey = DelKeyIsDelete->isChecked();
     // 2., 3.
     ApplySettings();
     ApplyTemplate();
@@ -452,13 +452,15 @@ void TSetupDialog::Apply() {
     s.CabFontSize = SpinEdit3->value();
     if (form_.DrawerBar) form_.DrawerBar->ApplyFont();
     // 5. The hidden file types.
-    std::string mask;
-    for (int i = 0; i < OvcCheckList1->count(); ++i)
-        if (OvcCheckList1->item(i)->checkState() == Qt::Checked)
-            mask += Plat::UpperCase(OvcCheckList1->item(i)->text().toStdString()) + "|";
-    s.FileExtMask = mask;
+    if (OvcCheckList1->isEnabled()) {
+        std::string mask;
+        for (int i = 0; i < OvcCheckList1->count(); ++i)
+            if (OvcCheckList1->item(i)->checkState() == Qt::Checked)
+                mask += Plat::UpperCase(OvcCheckList1->item(i)->text().toStdString()) + "|";
+        s.FileExtMask = mask;
+    }
     TFileWindowHost& host = FileWindowHost();
-    host.FileExtMask = mask;
+    host.FileExtMask = s.FileExtMask;
     host.ConfirmRun = s.ConfirmRun;
     host.ConfirmArchive = s.ConfirmArchive;
     // 6. The open file windows follow when the main window publishes the policy.
@@ -467,8 +469,11 @@ void TSetupDialog::Apply() {
     if (batch.Error() != Plat::kErrSuccess)
         throw ERegistryException("The drive settings could not be saved (" +
                                  Plat::WinErrorMessage(batch.Error()) + ")");
-    const ConfigDetail::TSectionWriter product =
-        ConfigDetail::CreateSection(batch.Root(), std::string(kMakerKey) + "\\" + kProductSection);
+    Plat::TRegKey maker;
+    if (const Plat::WinError err = batch.Root().CreateKey(kMakerKey, maker); err != Plat::kErrSuccess)
+        throw ERegistryException("The drive settings could not be saved (" + Plat::WinErrorMessage(err) +
+                                 ")");
+    const ConfigDetail::TSectionWriter product = ConfigDetail::CreateSection(maker, kProductSection);
     for (size_t i = 0; i < 26; ++i)
         product.Flag("Drive" + std::to_string(i), form_.DriveAccess[i]);
     if (const Plat::WinError err = batch.Commit(); err != Plat::kErrSuccess)
@@ -489,16 +494,20 @@ void TSetupDialog::ApplyTemplate() {
 }
 
 void TSetupDialog::ApplySettings() {
+    // A control the machine policy fixes is disabled: its value is left as the policy holds it.
+    auto take = [](const QAbstractButton* box, bool& value, bool inverted = false) {
+        if (box->isEnabled()) value = box->isChecked() != inverted;
+    };
     TMainSettings& s = form_.Settings;
-    s.ConfirmCopy = CopyMoveBtn->isChecked();
-    s.ConfirmDel = DelRecycleBtn->isChecked();
-    s.ConfirmRun = RunBtn->isChecked();
-    s.ConfirmArchive = ArchiveBtn->isChecked();
+    take(CopyMoveBtn, s.ConfirmCopy);
+    take(DelRecycleBtn, s.ConfirmDel);
+    take(RunBtn, s.ConfirmRun);
+    take(ArchiveBtn, s.ConfirmArchive);
     for (size_t i = 0; i < AllowBoxes.size(); ++i)
-        form_.Policy.*kAllowFlags[i].flag = !AllowBoxes[i]->isChecked();
-    s.WipeNum = SpinEdit1->value();
-    s.WipeFiles = WipeBtn->isChecked();
-    s.TempDir = TempDirBox->text().toStdString();
+        take(AllowBoxes[i], form_.Policy.*kAllowFlags[i].flag, true);
+    if (SpinEdit1->isEnabled()) s.WipeNum = SpinEdit1->value();
+    take(WipeBtn, s.WipeFiles);
+    if (UseDOSTemp->isEnabled()) s.TempDir = TempDirBox->text().toStdString();
 }
 
 bool RunSetupDialog(TMainForm& form) {
