@@ -102,7 +102,7 @@ TGroupInfoForm::TGroupInfoForm(QWidget* parent) : QDialog(parent) {
     box->addLayout(row);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(210); });
+    connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(208); });
 }
 
 void TGroupInfoForm::Prepare(const TTreeFileList& list, bool informOnly) {

@@ -4,6 +4,7 @@
 #include "Associate.h"
 #include "FileOps.h"
 #include "Help.h"
+#include "HelpTopics.h"
 #include "HostPath.h"
 #include "Launch.h"
 #include "Main.h"
@@ -16,9 +17,6 @@ namespace {
 // The shell namespace folders this program can show itself (class ids upper-cased).
 constexpr const char* kRecycleBinId = "{645FF040-5081-101B-9F08-00AA002F954E}";
 constexpr const char* kMyComputerId = "{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
-
-const char* kNoRunText =
-    "This help cannot be shown: starting other programs has been turned off on this computer.";
 
 } // namespace
 
@@ -72,17 +70,9 @@ bool TMainForm::OpenNamespacePath(const std::string&, const std::string& params)
     return false;
 }
 
+// "Using Thistlebrook on this system": drive letters, attributes, the Trash, where settings live.
 void TMainForm::WindowsHelpClick() {
-    const std::string file = JoinPath(JoinPath(WindowsDir(), "HELP"), "windows.hlp");
-    if (!Plat::Resolve(file).exists) {
-        ShowAlert("Help", "The help file " + file + " is not available.");
-        return;
-    }
-    if (!Policy.AllowRun) {
-        ShowAlert("Help", kNoRunText);
-        return;
-    }
-    ::Launch(file, false, false);
+    ShowHelpPage(kHelpDesktopPage);
 }
 
 void TMainForm::InstallLaunchHooks() {
@@ -99,22 +89,11 @@ void TMainForm::InstallLaunchHooks() {
     };
     // The shell's "&Open" of a file in a context menu starts it as the launcher does.
     Plat::SetOpenFileHandler([](const std::string& winPath) { ::Launch(winPath, false, false); });
-    SetHelpOpener([this](const std::string& hostFile) {
-        if (!Policy.AllowRun) {
-            ShowAlert("Help", kNoRunText);
-            return;
-        }
-        const std::string win = Plat::ToWinPath(hostFile);
-        if (win.empty()) {
-            ShowAlert("Help", "The help file " + hostFile + " lies outside the drives of this computer.");
-            return;
-        }
-        ::Launch(win, false, false);
-    });
+    SetDialogHelpKey(true);
 }
 
 void TMainForm::RemoveLaunchHooks() {
     LaunchHooks() = TLaunchHooks{};
     Plat::SetOpenFileHandler({});
-    SetHelpOpener({});
+    SetDialogHelpKey(false);
 }

@@ -1,20 +1,21 @@
-// Context help: topics of the outside help file "Brookwyn.Hlp" beside the program.
+// Context help: the program's own help pages, shown in its help window (HelpWindow.h).
 //
-// The help file is not part of this system. When it is missing the user is told so in an alert.
-// When it is present, it is handed to the help opener the program installs (the launcher, which
-// holds it to the lock-down: no program starts for it while running programs is taken away); with
-// no opener installed, the user is told that the help cannot be shown. Nothing here hands a file to
-// the desktop itself.
+// Every dialog's Help button and F1 pass a help context number; HelpTopics.h maps it to a page.
+// The help window opens nothing outside its pages, so help is the same whatever the lock-down.
 #pragma once
 
-#include <functional>
 #include <string>
 
-// Opens help topic `topic` (the context numbers of the dialogs: 201 rename, 209 new directory, ...).
+// Opens the help window at the topic of context `topic` (201 rename, 209 new directory, ...). An
+// unknown context opens the contents page.
 void ShowHelpTopic(int topic);
+
+// Opens the help window at a page without a context ("desktop.html").
+void ShowHelpPage(const std::string& page);
 
 // The topic asked for last (0 before any), for the dialogs' tests.
 int LastHelpTopic();
 
-// Who opens the help file (its host path); empty: nobody.
-void SetHelpOpener(std::function<void(const std::string& hostFile)> opener);
+// F1 in a dialog presses its Help button (the first visible, enabled button captioned "Help"), as
+// in the main window and the editor. On: installed for the whole application; off: removed.
+void SetDialogHelpKey(bool on);

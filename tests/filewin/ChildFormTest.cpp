@@ -7,6 +7,7 @@
 #include "DialogScript.h"
 #include "Files.h"
 #include "Help.h"
+#include "HelpWindow.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
 #include "QXSpeedButton.h"
@@ -432,16 +433,18 @@ TEST_F(ChildFormTest, ANewWindowTypesIntoTheListAndAnEmptyMaskIsEveryFile) {
 
 TEST_F(ChildFormTest, HelpButtonOpensTheTopicOfTheView) {
     TDialogScript script;
-    script.Expect("", [](QDialog& d) { d.accept(); }); // no help file here: the user is told so
-    w->SpeedButton1Click();
+    w->SpeedButton1Click(); // the help window, no dialog
     script.Done();
     EXPECT_EQ(LastHelpTopic(), 207);
+    ASSERT_NE(HelpWindowOpened(), nullptr);
+    EXPECT_EQ(HelpWindowOpened()->Browser->CurrentPage(), QStringLiteral("filewindow.html"));
     l().Clear();
     l().SetIsZipFile(true);
-    script.Expect("", [](QDialog& d) { d.accept(); });
     w->SpeedButton1Click();
     script.Done();
     EXPECT_EQ(LastHelpTopic(), 206);
+    EXPECT_EQ(HelpWindowOpened()->Browser->CurrentPage(), QStringLiteral("archivewindow.html"));
+    HelpWindowOpened()->close(); // it would lie over the windows of the next tests
 }
 
 TEST_F(ChildFormTest, HeaderSizingReachesTheListAndTheTemplate) {

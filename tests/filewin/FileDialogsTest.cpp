@@ -3,6 +3,7 @@
 #include "CreateDir.h"
 #include "DialogScript.h"
 #include "Help.h"
+#include "HelpWindow.h"
 #include "InOutError.h"
 #include "MessageDialogs.h"
 #include "Rename.h"
@@ -17,16 +18,6 @@ namespace {
 
 TRenameOneDialog& Rename(QDialog& d) {
     return dynamic_cast<TRenameOneDialog&>(d);
-}
-
-// The alert that a missing help file raises.
-void ExpectHelpMissing(TDialogScript& script) {
-    script.Expect("", [](QDialog& d) {
-        auto* alert = qobject_cast<TAlertDialog*>(&d);
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->Prompt->Caption(), "The help file Brookwyn.Hlp is not available.");
-        d.accept();
-    });
 }
 
 } // namespace
@@ -85,14 +76,14 @@ TEST(RenameDialog, CancelEscapeAndEmptyNameLeaveTheNameAlone) {
 }
 
 TEST(RenameDialog, HelpAndFailuresAreReported) {
-    TWorkspace ws; // the program folder has no help file
+    TWorkspace ws;
     TDialogScript script;
     script.Expect("Rename", [](QDialog& d) {
         TDialogScript::Click(d, "Help");
         EXPECT_EQ(LastHelpTopic(), 201);
+        if (THelpWindow* help = HelpWindowOpened()) help->close(); // not over the next tests
         TDialogScript::Click(d, "Cancel");
     });
-    ExpectHelpMissing(script);
     // A failure while the dialog is up is shown through the error report; the answer is "no".
     script.Expect("Rename", [](QDialog&) { throw EInOutError(Plat::kErrAccessDenied); });
     script.Expect("", [](QDialog& d) {
@@ -123,9 +114,9 @@ TEST(DirForm, AsksForTheFolderToCreate) {
     script.Expect("Create Directory Folder", [](QDialog& d) {
         TDialogScript::Click(d, "Help");
         EXPECT_EQ(LastHelpTopic(), 209);
+        if (THelpWindow* help = HelpWindowOpened()) help->close(); // not over the next tests
         QTest::keyClick(&d, Qt::Key_Escape);
     });
-    ExpectHelpMissing(script);
     std::string path = "C:\\DATA\\";
     EXPECT_TRUE(AskNewDirectory(path));
     EXPECT_EQ(path, "C:\\DATA\\NEW\\SUB");

@@ -12,6 +12,7 @@
 #include "ErrorReport.h"
 #include "FileOps.h"
 #include "Help.h"
+#include "HelpWindow.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
 #include "ModalResult.h"
@@ -142,9 +143,9 @@ TEST_F(SelectorTest, DirSelectorCancelEscapeAndHelp) {
     TDialogScript script;
     script.Expect("Pick", [](QDialog& d) { TDialogScript::Click(d, "Cancel"); });
     script.Expect("Pick", [&](QDialog& d) {
-        ExpectAlert(script, title, "The help file Brookwyn.Hlp is not available.");
         DirDialog(d).HelpButton->click();
         EXPECT_EQ(LastHelpTopic(), 210);
+        if (THelpWindow* help = HelpWindowOpened()) help->close(); // not over the next tests
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     std::string dir = "C:\\TEMP";

@@ -8,6 +8,7 @@
 
 #include "DialogScript.h"
 #include "Help.h"
+#include "HelpWindow.h"
 #include "ListRows.h"
 #include "WinPath.h"
 #include "Workspace.h"
@@ -96,17 +97,17 @@ TEST_F(CryptCommandsTest, CancelHelpAndTheRefusals) {
     script.Expect("Encrypt Files", [](QDialog& d) {
         TDialogScript::Click(d, "Help");
         EXPECT_EQ(LastHelpTopic(), 213);
+        if (THelpWindow* help = HelpWindowOpened()) help->close(); // not over the next tests
         QTest::keyClicks(Form(d).Password, "x");
         TDialogScript::Click(d, "Cancel");
     });
-    script.Expect("", [](QDialog& d) { d.reject(); }); // the help file is not there
     Choose("Encryptfile1");
     script.Expect("Decrypt Files", [](QDialog& d) {
         TDialogScript::Click(d, "Help");
         EXPECT_EQ(LastHelpTopic(), 214);
+        if (THelpWindow* help = HelpWindowOpened()) help->close(); // not over the next tests
         TDialogScript::Click(d, "Cancel");
     });
-    script.Expect("", [](QDialog& d) { d.reject(); });
     Choose("Decryptfile1");
     script.Done();
     EXPECT_EQ(ws.ReadFile("C:\\WORK\\A.TXT"), "first file");
@@ -116,7 +117,7 @@ TEST_F(CryptCommandsTest, CancelHelpAndTheRefusals) {
     emit form->DiskMenu->aboutToShow();
     EXPECT_FALSE(form->DiskMenu->findChild<QAction*>("Encryptfile1")->isVisible());
     form->EncryptSelection(true);
-    EXPECT_TRUE(script.Seen().size() == 4u) << "no dialog came";
+    EXPECT_TRUE(script.Seen().size() == 2u) << "no dialog came";
 
     // An error ends the command at that file with the report; files before it stay done.
     form->Policy.AllowEncrypt = true;

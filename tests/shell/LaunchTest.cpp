@@ -8,6 +8,7 @@
 #include "Balloon.h"
 #include "DialogScript.h"
 #include "FileOps.h"
+#include "HelpWindow.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
 #include "Registry.h"
@@ -267,27 +268,25 @@ TEST_F(LaunchTest, AssociatingLogThroughTheDialogOpensLogFilesInThatProgram) {
     EXPECT_EQ(Recorded(), expected);
 }
 
-TEST_F(LaunchTest, HelpFilesOpenOnlyThroughTheLauncher) {
+// "&Windows Help" shows the program's own page, even where a help file and a program for it exist:
+// nothing is started for help. The next start recorded is the one asked for afterwards.
+TEST_F(LaunchTest, WindowsHelpStartsNoProgram) {
     const std::string file = JoinPath(JoinPath(WindowsDir(), "HELP"), "windows.hlp");
     Plat::WinError error = 0;
     ForceDirs(ParentPath(file), error);
     ASSERT_EQ(error, 0u);
     std::ofstream(Plat::Resolve(file).host) << "help";
     Associate(".HLP", "C:\\APPS\\RECORD.SH %1");
-    form->Policy.AllowRun = false;
-    form->PublishPolicy();
-    TDialogScript script;
-    script.Expect("Help", [](QDialog& d) {
-        EXPECT_TRUE(
-            qobject_cast<TAlertDialog*>(&d)->Prompt->Caption().contains(QStringLiteral("turned off")));
-        d.accept();
-    });
+    TDialogScript script; // no dialog at all
     form->WindowsHelpClick();
     script.Done();
-    form->Policy.AllowRun = true;
-    form->PublishPolicy();
-    form->WindowsHelpClick();
-    EXPECT_EQ(Recorded().back(), "arg=" + Plat::Resolve(file).host);
+    ASSERT_NE(HelpWindowOpened(), nullptr);
+    EXPECT_EQ(HelpWindowOpened()->Browser->CurrentPage(), QStringLiteral("desktop.html"));
+    ws.MakeFile("C:\\WORK\\DAY.HLP", "x");
+    WindowWith("DAY.HLP")->TreeFileList1DblClick();
+    const std::vector<std::string> expected = {"cwd=" + Real("C:\\WORK"), "show=1",
+                                               "arg=" + Real("C:\\WORK\\DAY.HLP")};
+    EXPECT_EQ(Recorded(), expected);
 }
 
 // ---------------------------------------------------------------- the association table

@@ -6,6 +6,7 @@
 #include "DialogScript.h"
 #include "EditFile.h"
 #include "Help.h"
+#include "HelpWindow.h"
 #include "HostPath.h"
 #include "MessageDialogs.h"
 #include "PreviewPane.h"
@@ -342,10 +343,10 @@ TEST_F(MainFormTest, AboutBoxShowsTheProductAndVersion) {
     });
     form->AboutClick();
     script.Done();
-    script.Expect("", [](QDialog& d) { d.accept(); }); // no help file here: the user is told so
-    form->HelpTopicClick();
+    form->HelpTopicClick(); // the help window, no dialog
     script.Done();
     EXPECT_EQ(LastHelpTopic(), 300);
+    if (THelpWindow* help = HelpWindowOpened()) help->close(); // not over the next tests
 }
 
 #include "MainFormTest.moc"

@@ -6,6 +6,7 @@
 #include "DialogScript.h"
 #include "EncryptPass.h"
 #include "Help.h"
+#include "HelpWindow.h"
 #include "HostPath.h"
 #include "Main.h"
 #include "MessageDialogs.h"
@@ -132,7 +133,7 @@ TEST(PasswordDlg, AWrongPasswordIsRefusedWithTheAlertAfterOneAttempt) {
 }
 
 TEST(PasswordDlg, CancelEscapeAndHelp) {
-    TWorkspace ws; // no help file beside the program
+    TWorkspace ws;
     TDialogScript script;
     script.Expect("Password Required", [](QDialog& d) {
         QTest::keyClicks(Dlg(d).Password, "SECRET");
@@ -145,9 +146,9 @@ TEST(PasswordDlg, CancelEscapeAndHelp) {
     script.Expect("Password Required", [](QDialog& d) {
         TDialogScript::Click(d, "Help");
         EXPECT_EQ(LastHelpTopic(), 224);
+        if (THelpWindow* help = HelpWindowOpened()) help->close(); // not over the next tests
         TDialogScript::Click(d, "Cancel");
     });
-    ExpectAlert(script, "", "The help file Brookwyn.Hlp is not available.");
     EXPECT_FALSE(AskPassword("SECRET"));
     EXPECT_FALSE(AskPassword("SECRET"));
     EXPECT_FALSE(AskPassword("SECRET"));
