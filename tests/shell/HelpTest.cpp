@@ -101,6 +101,14 @@ void FollowFirstLink(THelpBrowser* b) {
     QTest::keyClick(b, Qt::Key_Return);
 }
 
+// A click that comes as the window system delivers it, to the button's window, where a modal dialog
+// may block it.
+void ClickAsTheUser(QWidget* button) {
+    QWidget* window = button->window();
+    const QPoint at = button->mapTo(window, button->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
 } // namespace
 
 TEST(HelpPages, EveryContextTheProgramPassesHasItsTopic) {
@@ -298,6 +306,26 @@ TEST_F(HelpInMainWindow, F1AndTheDialogsHelpButtonsShowTheirTopics) {
     HelpWindowOpened()->Browser->clear();
     w->SpeedButton1->click();
     EXPECT_EQ(Shown(), QStringLiteral("filewindow.html"));
+}
+
+// Help asked from a modal dialog can be read and used beside it: the dialog does not block it.
+TEST_F(HelpInMainWindow, HelpFromAModalDialogCanBeUsedBesideIt) {
+    TDialogScript script;
+    script.Expect("About...", [&](QDialog& d) {
+        ASSERT_TRUE(d.isModal());
+        TDialogScript::Click(d, "Help");
+        THelpWindow* help = HelpWindowOpened();
+        ASSERT_NE(help, nullptr);
+        ASSERT_EQ(help->Browser->CurrentPage(), QStringLiteral("about.html"));
+        ClickAsTheUser(help->ContentsBtn);
+        EXPECT_EQ(help->Browser->CurrentPage(), QStringLiteral("index.html")) << "the dialog blocks the help";
+        d.accept();
+    });
+    form->AboutClick();
+    script.Done();
+    // Once the dialog is gone the help window is as free as before.
+    ClickAsTheUser(HelpWindowOpened()->BackBtn);
+    EXPECT_EQ(HelpWindowOpened()->Browser->CurrentPage(), QStringLiteral("about.html"));
 }
 
 TEST_F(HelpInMainWindow, WindowsHelpShowsThisSystemsPageAndStartsNothing) {
