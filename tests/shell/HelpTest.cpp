@@ -40,29 +40,46 @@ QString ReadText(const QString& path) {
 }
 
 // The help context numbers the sources pass: the literals inside ShowHelpTopic(...) (both arms of
-// a choice too), the numbers handed to the helpers that pass them on, and those kept in constants
-// and tables named for help.
+// a choice too), the numbers of the constants and tables it is given by name ("topics[i]"), and
+// the numbers handed to the helpers that pass them on.
 std::map<int, QString> ContextsInTheCode() {
-    static const QRegularExpression calls[] = {
-        QRegularExpression(QStringLiteral("ShowHelpTopic\\(([^;]*)\\);")),
+    static const QRegularExpression call(QStringLiteral("(?<!void )ShowHelpTopic\\(([^;]*)\\);"));
+    static const QRegularExpression helpers[] = {
         QRegularExpression(QStringLiteral("OkCancelHelpRow\\(\\s*\\w+\\s*,\\s*(\\d+)")),
         QRegularExpression(QStringLiteral("TSelectorDialog\\(\\s*\\w+\\s*,\\s*(\\d+)")),
-        // Numbers kept in a named constant or table first ("kHelpTopics[] = {226, 227}").
-        QRegularExpression(QStringLiteral("\\w*[Hh]elp\\w*(?:\\[\\d*\\])?\\s*(?:=\\s*)?\\{([^}]*)\\}")),
-        QRegularExpression(QStringLiteral("\\w*[Hh]elp\\w*\\s*=\\s*(\\d{3})\\b")),
     };
     static const QRegularExpression number(QStringLiteral("\\b(\\d{3})\\b"));
-    std::map<int, QString> found; // context -> first file using it
-    const QString src = qEnvironmentVariable("THISTLE_SOURCE_DIR") + QStringLiteral("/src");
-    QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+    static const QRegularExpression name(QStringLiteral("\\b[A-Za-z_]\\w*\\b"));
+    std::map<QString, QString> sources; // file -> text
+    QDirIterator it(qEnvironmentVariable("THISTLE_SOURCE_DIR") + QStringLiteral("/src"),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        const QString text = ReadText(file);
-        for (const QRegularExpression& call : calls)
-            for (const QRegularExpressionMatch& m : call.globalMatch(text))
-                for (const QRegularExpressionMatch& n : number.globalMatch(m.captured(1)))
-                    found.emplace(n.captured(1).toInt(), file);
+        sources[file] = ReadText(file);
+    }
+    std::map<int, QString> found; // context -> first file using it
+    auto take = [&](const QString& text, const QString& file) {
+        for (const QRegularExpressionMatch& n : number.globalMatch(text))
+            found.emplace(n.captured(1).toInt(), file);
+    };
+    // Where a name is given a number or a table of numbers: "NAME = 300", "NAME[] = {...}", "NAME{...}".
+    auto definitions = [&](const QString& id, const QString& file) {
+        const QRegularExpression defined(
+            QStringLiteral("\\b%1\\b\\s*(?:\\[\\s*\\d*\\s*\\])?\\s*(?:=\\s*)?(\\{[^}]*\\}|\\d+)").arg(id));
+        for (const auto& [other, text] : sources)
+            for (const QRegularExpressionMatch& d : defined.globalMatch(text))
+                take(d.captured(1), file);
+    };
+    for (const auto& [file, text] : sources) {
+        for (const QRegularExpressionMatch& m : call.globalMatch(text)) {
+            take(m.captured(1), file);
+            for (const QRegularExpressionMatch& id : name.globalMatch(m.captured(1)))
+                definitions(id.captured(0), file);
+        }
+        for (const QRegularExpression& helper : helpers)
+            for (const QRegularExpressionMatch& m : helper.globalMatch(text))
+                take(m.captured(1), file);
     }
     return found;
 }
@@ -114,7 +131,7 @@ void ClickAsTheUser(QWidget* button) {
 TEST(HelpPages, EveryContextTheProgramPassesHasItsTopic) {
     const std::map<int, QString> used = ContextsInTheCode();
     // The scan finds the main window's F1 and the dialog helpers' numbers, or it is broken.
-    for (int known : {300, 201, 202, 210, 220})
+    for (int known : {300, 201, 202, 210, 215, 220})
         EXPECT_TRUE(used.count(known)) << "the scan of the sources missed " << known;
     for (const auto& [context, file] : used) {
         const THelpTopic* topic = FindHelpTopic(context);
