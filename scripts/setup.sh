@@ -8,7 +8,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev libqt6multimediawidgets6 qt6-image-formats-plugins
-  qt6-qpa-plugins zlib1g-dev libgtest-dev libgmock-dev fonts-dejavu-core
+  qt6-qpa-plugins zlib1g-dev libsodium-dev libgtest-dev libgmock-dev fonts-dejavu-core
   # QMediaPlayer crashes in its constructor without these
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # display, screenshots and checks

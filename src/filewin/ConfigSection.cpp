@@ -2,29 +2,38 @@
 #include "ConfigSection.h"
 
 #include "FileOps.h"
+#include "MachinePolicy.h"
 #include "WinError.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ConfigDetail {
 
 // ---------------------------------------------------------------- reading and writing values
 
+bool TSectionReader::Query(const std::string& name, std::string& data) const {
+    if (const std::string* fixed = MachineFixedValue(section_, name)) {
+        data = *fixed;
+        return true;
+    }
+    return key_.IsOpen() && key_.QueryValue(name, data) == Plat::kErrSuccess;
+}
+
 bool TSectionReader::Has(const std::string& name) const {
     std::string data;
-    return key_.IsOpen() && key_.QueryValue(name, data) == Plat::kErrSuccess;
+    return Query(name, data);
 }
 
 std::string TSectionReader::String(const std::string& name, const std::string& def) const {
     std::string data;
-    if (!key_.IsOpen() || key_.QueryValue(name, data) != Plat::kErrSuccess) return def;
-    return data;
+    return Query(name, data) ? data : def;
 }
 
 int TSectionReader::Integer(const std::string& name, int def) const {
     int value = def;
     std::string data;
-    if (key_.IsOpen() && key_.QueryValue(name, data) == Plat::kErrSuccess) ParseStoredInteger(data, value);
+    if (Query(name, data)) ParseStoredInteger(data, value);
     return value;
 }
 
@@ -44,10 +53,20 @@ int TSectionReader::ListInteger(const std::string& name, int n, int def) const {
 std::vector<std::pair<std::string, std::string>> TSectionReader::Values() const {
     std::vector<std::pair<std::string, std::string>> values;
     if (key_.IsOpen()) key_.Values(values);
+    for (auto& [name, data] : values)
+        if (const std::string* fixed = MachineFixedValue(section_, name)) data = *fixed;
+    if (section_.empty()) return values;
+    for (const auto& [name, data] : Plat::MachinePolicy().Values(std::string(kMakerKey) + "\\" + section_)) {
+        const bool known = std::any_of(values.begin(), values.end(), [&](const auto& v) {
+            return Plat::FoldName(v.first) == Plat::FoldName(name);
+        });
+        if (!known) values.emplace_back(name, data);
+    }
     return values;
 }
 
 void TSectionWriter::String(const std::string& name, const std::string& value) const {
+    if (MachineFixedValue(section_, name)) return;
     const Plat::WinError err = key_.SetValue(name, value);
     if (err != Plat::kErrSuccess)
         throw ERegistryException("The setting '" + name + "' could not be saved (" +
@@ -71,8 +90,8 @@ void TSectionWriter::List(const std::string& name, const std::vector<std::string
 
 TSectionReader OpenSection(const Plat::TRegKey& root, const std::string& path) {
     Plat::TRegKey key;
-    if (root.IsOpen() && root.OpenKey(path, key) == Plat::kErrSuccess) return TSectionReader(key);
-    return TSectionReader();
+    if (root.IsOpen() && root.OpenKey(path, key) == Plat::kErrSuccess) return TSectionReader(key, path);
+    return TSectionReader(Plat::TRegKey(), path);
 }
 
 TSectionWriter CreateSection(const Plat::TRegKey& root, const std::string& path) {
@@ -81,7 +100,7 @@ TSectionWriter CreateSection(const Plat::TRegKey& root, const std::string& path)
     if (err != Plat::kErrSuccess)
         throw ERegistryException("The settings key '" + path + "' could not be created (" +
                                  Plat::WinErrorMessage(err) + ")");
-    return TSectionWriter(key);
+    return TSectionWriter(key, path);
 }
 
 } // namespace ConfigDetail
@@ -137,12 +156,23 @@ int StoredFromColor(const QColor& color) {
 
 TSectionReader ReadConfigSection(const std::string& section) {
     Plat::TRegKey maker;
-    if (Plat::RegRoot(Plat::hkCurrentUser).OpenKey(kMakerKey, maker) != Plat::kErrSuccess) return {};
+    if (Plat::RegRoot(Plat::hkCurrentUser).OpenKey(kMakerKey, maker) != Plat::kErrSuccess) maker = {};
     return OpenSection(maker, section);
 }
 
 TSectionWriter WriteConfigSection(const std::string& section) {
-    return CreateSection(Plat::RegRoot(Plat::hkCurrentUser), std::string(kMakerKey) + "\\" + section);
+    Plat::TRegKey maker;
+    const Plat::WinError err = Plat::RegRoot(Plat::hkCurrentUser).CreateKey(kMakerKey, maker);
+    if (err != Plat::kErrSuccess)
+        throw ERegistryException("The settings key '" + std::string(kMakerKey) + "' could not be created (" +
+                                 Plat::WinErrorMessage(err) + ")");
+    return CreateSection(maker, section);
+}
+
+const std::string* MachineFixedValue(const std::string& section, const std::string& name) {
+    const Plat::TMachinePolicy& policy = Plat::MachinePolicy();
+    if (!policy.Present() || section.empty()) return nullptr;
+    return policy.Value(std::string(kMakerKey) + "\\" + section, name);
 }
 std::string ReadConfigString(const std::string& section, const std::string& name, const std::string& def) {
     return ReadConfigSection(section).String(name, def);

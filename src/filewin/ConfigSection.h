@@ -41,12 +41,13 @@ int StoredFromColor(const QColor& color);
 namespace ConfigDetail {
 
 // The values of one section as read. A section that does not exist reads as empty, so every value
-// takes its default.
+// takes its default. A value the machine policy (MachinePolicy.h) fixes is read from there instead.
 class TSectionReader {
 public:
     TSectionReader() = default;
-    explicit TSectionReader(const Plat::TRegKey& key) : key_(key) {}
-    bool Exists() const { return key_.IsOpen(); }
+    // `section` is the key's path below the maker's key ("Thistlebrook\Cabinet").
+    TSectionReader(const Plat::TRegKey& key, std::string section) : key_(key), section_(std::move(section)) {}
+    bool Exists() const { return key_.IsOpen(); } // the user's settings hold the section
     bool Has(const std::string& name) const;
     std::string String(const std::string& name, const std::string& def) const;
     int Integer(const std::string& name, int def) const;
@@ -59,13 +60,16 @@ public:
     std::vector<std::pair<std::string, std::string>> Values() const;
 
 private:
+    bool Query(const std::string& name, std::string& data) const;
     Plat::TRegKey key_;
+    std::string section_;
 };
 
-// The values of one section as written (each failure throws ERegistryException).
+// The values of one section as written (each failure throws ERegistryException). A value the
+// machine policy fixes is not written: the user's settings keep what they held.
 class TSectionWriter {
 public:
-    explicit TSectionWriter(const Plat::TRegKey& key) : key_(key) {}
+    TSectionWriter(const Plat::TRegKey& key, std::string section) : key_(key), section_(std::move(section)) {}
     void String(const std::string& name, const std::string& value) const;
     void Integer(const std::string& name, int value) const;
     void Flag(const std::string& name, bool value) const;
@@ -74,11 +78,12 @@ public:
 
 private:
     Plat::TRegKey key_;
+    std::string section_;
 };
 
-// The subkey `path` of `root` (not open when it does not exist).
+// The section `path` below the maker's key `root` (not open when it does not exist).
 TSectionReader OpenSection(const Plat::TRegKey& root, const std::string& path);
-// The subkey `path` of `root`, created when missing.
+// The section `path` below the maker's key `root`, created when missing.
 TSectionWriter CreateSection(const Plat::TRegKey& root, const std::string& path);
 
 } // namespace ConfigDetail
@@ -88,6 +93,9 @@ TSectionWriter CreateSection(const Plat::TRegKey& root, const std::string& path)
 // ERegistryException when the registry refuses).
 ConfigDetail::TSectionReader ReadConfigSection(const std::string& section);
 ConfigDetail::TSectionWriter WriteConfigSection(const std::string& section);
+
+// The machine policy's value `name` of a section, or null when the policy does not fix it.
+const std::string* MachineFixedValue(const std::string& section, const std::string& name);
 
 // One value of such a section, read or written at once.
 std::string ReadConfigString(const std::string& section, const std::string& name, const std::string& def);

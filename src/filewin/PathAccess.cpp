@@ -36,6 +36,7 @@ std::array<bool, 26> AllowedDrives(const TFileListModel& list) {
 
 void CheckDriveAllowed(const std::string& winPath, const TFileListModel& list) {
     if (const char d = BarredDriveOf(winPath, AllowedDrives(list))) throw EDriveBarred(d);
+    if (Plat::InBarredSettingsFolder(winPath)) throw EFileRefused(winPath);
 }
 
 void CheckWithinBars(const std::string& winPath, const TFileListModel& list) {

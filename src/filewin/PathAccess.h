@@ -26,7 +26,8 @@ char BarredDriveOf(const std::string& winPath, const std::array<bool, 26>& allow
 // The drives a list may use: those of its own flags that the published policy also allows.
 std::array<bool, 26> AllowedDrives(const TFileListModel& list);
 
-// Throws EDriveBarred when the path lies on a drive `list` may not use.
+// Throws EDriveBarred when the path lies on a drive `list` may not use, EFileRefused when it lies in
+// the program's settings folders while they are barred (HostPath.h).
 void CheckDriveAllowed(const std::string& winPath, const TFileListModel& list);
 
 // A file dropped from outside the program is held to what the list itself would show: its drive must

@@ -2,6 +2,7 @@
 #include "Drives.h"
 
 #include "Home.h"
+#include "MachinePolicy.h"
 #include "WinPath.h"
 
 #include <algorithm>
@@ -189,7 +190,9 @@ const TDriveTable& CurrentDrives() {
     std::lock_guard lock(gDrivesMutex);
     if (!gDrives) {
         TDriveTable table;
-        if (const char* env = std::getenv("THISTLEBROOK_DRIVES"); env && *env) {
+        if (const std::string* fixed = MachinePolicy().Value(kPolicyProductKey, "Drives")) {
+            table = TDriveTable::Parse(*fixed); // the administrator's table: nothing else counts
+        } else if (const char* env = std::getenv("THISTLEBROOK_DRIVES"); env && *env) {
             table = TDriveTable::Parse(env);
         } else if (std::ifstream f(HomeDir() + "/drives"); f) {
             std::stringstream text;

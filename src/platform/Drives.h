@@ -4,6 +4,7 @@
 // GetDiskFreeSpace). Every Windows path names a drive, and a drive is a host folder.
 //
 // Where the table comes from, first found wins:
+//   0. the value "Drives" of the machine policy (MachinePolicy.h), which an administrator fixes,
 //   1. the environment variable THISTLEBROOK_DRIVES (tests and scripts),
 //   2. the file "drives" in the home folder (an administrator's table),
 //   3. the default: C: = "/", and file systems mounted under /media, /run/media and /mnt on the next

@@ -2,9 +2,12 @@
 #include "HostPath.h"
 
 #include "Drives.h"
+#include "Home.h"
+#include "MachinePolicy.h"
 #include "WinPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <filesystem>
@@ -259,30 +262,60 @@ WinError ResolveExisting(std::string_view winPath, TResolved& r) {
 }
 
 namespace {
+
 // `real` is the canonical host folder `root` (trailing "/" ignored) or lies below it.
 bool RealInside(const std::string& real, std::string root) {
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
     return root == "/" || real == root || (real.starts_with(root) && real[root.size()] == '/');
 }
+
+// The host path a Windows path really names, every link and ".." followed; empty when it cannot be
+// named.
+std::string RealHostPath(std::string_view winPath) {
+    const TResolved r = Resolve(winPath, true);
+    if (r.error || r.host.empty()) return {};
+    std::error_code ec;
+    std::string real = std::filesystem::weakly_canonical(r.host, ec).string();
+    return ec ? std::string() : real;
+}
+
+// The same for a host folder.
+bool InsideHostFolder(const std::string& real, const std::string& hostFolder) {
+    std::error_code ec;
+    const std::string root = std::filesystem::weakly_canonical(hostFolder, ec).string();
+    return !ec && !root.empty() && RealInside(real, root);
+}
+
+std::atomic<bool> gSettingsFoldersBarred{false};
+
 } // namespace
 
 bool HostInside(std::string_view winPath, std::string_view winFolder) {
-    const TResolved path = Resolve(winPath, true), folder = Resolve(winFolder);
-    if (path.error || folder.error || path.host.empty() || folder.host.empty()) return false;
-    std::error_code ec;
-    const std::string real = std::filesystem::weakly_canonical(path.host, ec).string();
-    if (ec) return false;
-    const std::string root = std::filesystem::weakly_canonical(folder.host, ec).string();
-    return !ec && RealInside(real, root);
+    const TResolved folder = Resolve(winFolder);
+    if (folder.error || folder.host.empty()) return false;
+    const std::string real = RealHostPath(winPath);
+    return !real.empty() && InsideHostFolder(real, folder.host);
+}
+
+void SetSettingsFoldersBarred(bool barred) {
+    gSettingsFoldersBarred = barred;
+}
+
+bool InBarredSettingsFolder(std::string_view winPath) {
+    if (!gSettingsFoldersBarred) return false;
+    const std::string real = RealHostPath(winPath);
+    if (real.empty()) return false;
+    if (InsideHostFolder(real, HomeDir())) return true;
+    const TMachinePolicy& machine = MachinePolicy();
+    return machine.Present() &&
+           InsideHostFolder(real, std::filesystem::path(machine.Path()).parent_path().string());
 }
 
 char HostDriveOf(std::string_view winPath) {
-    const TResolved r = Resolve(winPath, true);
-    if (r.error || r.host.empty()) return 0;
+    const std::string real = RealHostPath(winPath);
+    if (real.empty()) return 0;
     std::error_code ec;
-    const std::string real = std::filesystem::weakly_canonical(r.host, ec).string();
-    if (ec) return 0;
     char best = 0;
     size_t bestLength = 0;
     for (const TDrive& d : CurrentDrives().Drives()) {

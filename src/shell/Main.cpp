@@ -108,6 +108,10 @@ void TMainForm::PublishPolicy() {
     host.Policy = Policy;
     for (size_t i = 0; i < 26; ++i)
         host.DriveAllowed[i] = !BarredDrives[i];
+    // A user the policy restricts in any way does not reach the settings that hold the policy.
+    const bool restricted = Policy != TAccessPolicy{} ||
+                            std::find(BarredDrives.begin(), BarredDrives.end(), true) != BarredDrives.end();
+    Plat::SetSettingsFoldersBarred(restricted);
     BarVisibilityRule();
     BuildDriveMenus();
     // Menus follow at once, not only when they drop down: the shortcut of an entry the policy

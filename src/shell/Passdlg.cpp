@@ -9,6 +9,7 @@
 #include "MessageDialogs.h"
 #include "Modal.h"
 #include "ModalResult.h"
+#include "PasswordHash.h"
 #include "WinPath.h"
 
 #include <QGridLayout>
@@ -182,7 +183,8 @@ void TPasswordDlg::OKBtnClick() {
         done(mrOk);
         return;
     }
-    if (Plat::UpperCase(Entry()) != Plat::UpperCase(Expected)) {
+    const bool right = Matches ? Matches(Entry()) : Plat::UpperCase(Entry()) == Plat::UpperCase(Expected);
+    if (!right) {
         ShowAlert("Whoops!", "That's not the correct password!");
         done(mrCancel);
         return;
@@ -198,6 +200,17 @@ bool AskPassword(const std::string& expected) {
     try {
         TPasswordDlg dialog;
         dialog.Expected = expected;
+        return ExecModal(dialog) == mrOk;
+    } catch (...) {
+        ShowErrorReport(std::current_exception());
+        return false;
+    }
+}
+
+bool AskHashedPassword(const std::string& hash) {
+    try {
+        TPasswordDlg dialog;
+        dialog.Matches = [hash](const std::string& entry) { return PasswordMatchesHash(entry, hash); };
         return ExecModal(dialog) == mrOk;
     } catch (...) {
         ShowErrorReport(std::current_exception());

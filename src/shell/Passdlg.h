@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <functional>
 #include <string>
 
 class QHBoxLayout;
@@ -49,8 +50,10 @@ public:
     QPushButton* CancelBtn;
     QPushButton* HelpButton;
 
-    // Checking mode: the password the entry must match (case ignored).
+    // Checking mode: the password the entry must match (case ignored), or, when set, the test the
+    // entry must pass (a password kept only as a hash).
     std::string Expected;
+    std::function<bool(const std::string& entry)> Matches;
     // Accept-any-entry mode.
     bool AcceptAnyEntry = false;
 
@@ -63,6 +66,8 @@ public:
 
 // Checking mode: true when the user entered `expected` (in any case) and pressed "OK".
 bool AskPassword(const std::string& expected);
+// The same for a password kept as a hash (PasswordHash.h).
+bool AskHashedPassword(const std::string& hash);
 
 // Accept-any-entry mode with `prompt` in place of the usual one: true on "OK", with the entry in
 // `entry`; false on "Cancel", leaving `entry` as it was.

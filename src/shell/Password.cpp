@@ -5,8 +5,10 @@
 #include "ErrorReport.h"
 #include "Main.h"
 #include "Passdlg.h"
+#include "PasswordHash.h"
 
 bool PasswordGate(const std::string& storedPassword) {
+    if (IsPasswordHash(storedPassword)) return AskHashedPassword(storedPassword);
     std::string password;
     try {
         password = UnscramblePassword(storedPassword);

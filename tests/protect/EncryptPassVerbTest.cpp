@@ -1,6 +1,7 @@
 // thistle password from a script: the raw stored bytes, and the escaped form handed to and taken from
 // thistle reg, as an administrator sets a start-up password.
 #include "EncryptPass.h"
+#include "PasswordHash.h"
 
 #include "Workspace.h"
 
@@ -59,4 +60,34 @@ TEST_F(PasswordVerb, DamagedValuesAndBadUsage) {
     EXPECT_NE(Read("err.txt").find("Invalid file format"), std::string::npos);
     for (const char* args : {"", "encrypt", "scramble --raw", "scramble --escaped extra"})
         EXPECT_EQ(Shell(thistle + " password " + args + " </dev/null >/dev/null 2>&1"), 2) << args;
+}
+
+// An administrator's machine policy made with thistle: the hash of a password (which no tool turns
+// back into it) and `thistle policy` telling where each value in force comes from.
+TEST_F(PasswordVerb, HashedPasswordsAndThePolicyInForce) {
+    ASSERT_EQ(Shell("echo Secret7 | " + thistle + " password hash >" + Path("h.txt")), 0);
+    std::string hash = Read("h.txt");
+    ASSERT_TRUE(hash.ends_with("\n"));
+    hash.pop_back();
+    EXPECT_TRUE(IsPasswordHash(hash)) << hash;
+    EXPECT_TRUE(PasswordMatchesHash("secret7", hash)); // case is ignored, as for every password
+    EXPECT_FALSE(PasswordMatchesHash("Secret8", hash));
+    EXPECT_FALSE(PasswordMatchesHash("Secret7", hash.substr(0, hash.size() - 2))); // damaged
+    EXPECT_EQ(hash.find("SECRET7"), std::string::npos);
+    EXPECT_NE(Shell("printf '' | " + thistle + " password hash 2>/dev/null"), 0);
+
+    ws.MakeFile("C:\\policy.reg", "[HKEY_LOCAL_MACHINE\\Software\\Galdermoor\\Thistlebrook]\n"
+                                  "\"AllowDelete\"=\"0\"\n\"FMDllId\"=\"" +
+                                      hash + "\"\n");
+    const std::string key = "'HKCU\\Software\\Galdermoor\\Thistlebrook'";
+    ASSERT_EQ(Shell(thistle + " reg set " + key + " AllowDelete 1"), 0);
+    ASSERT_EQ(Shell(thistle + " reg set " + key + " AllowCopy 0"), 0);
+    ASSERT_EQ(Shell("THISTLEBROOK_MACHINE_POLICY=" + Path("policy.reg") + " " + thistle + " policy >" +
+                    Path("p.txt")),
+              0);
+    const std::string shown = Read("p.txt");
+    for (const char* line : {"AllowDelete\t0\tmachine\n", "AllowCopy\t0\tuser\n", "AllowMove\t1\tdefault\n",
+                             "FMDllId\tset (hash)\tmachine\n", "FMDLL\tnone\tdefault\n"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
+    EXPECT_EQ(shown.find(hash), std::string::npos); // never the value of a password
 }

@@ -8,9 +8,11 @@
 #include "Help.h"
 #include "HelpWindow.h"
 #include "HostPath.h"
+#include "MachinePolicyFile.h"
 #include "Main.h"
 #include "MessageDialogs.h"
 #include "Passdlg.h"
+#include "PasswordHash.h"
 #include "Registry.h"
 #include "Workspace.h"
 
@@ -269,4 +271,28 @@ TEST_F(StartupPassword, ARefusedStartShutsDownWithTheSettingsSaved) {
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(SettingsSaved());
     }
+}
+
+// The machine policy's start-up password is a hash: the user's own scrambled password no longer
+// opens the program, the machine's does (in any case), and the user's settings keep their own value.
+TEST_F(StartupPassword, TheMachinesHashedPasswordWinsOverTheUsers) {
+    TMachinePolicyFile policy(ws.Host("C:\\policy.reg"), {{"FMDLL", HashPassword("Machine9")}});
+    Store(ScramblePassword("USER"));
+    {
+        TDialogScript script;
+        script.Expect("Password Required", Answer("user"));
+        ExpectAlert(script, "Whoops!", "That's not the correct password!");
+        ExpectAlert(script, "Invalid Password", kShutDown);
+        Start();
+        script.Done();
+        EXPECT_FALSE(form->isVisible());
+    }
+    std::string kept;
+    ASSERT_EQ(Product().QueryValue("FMDLL", kept), 0);
+    EXPECT_EQ(kept, ScramblePassword("USER")); // the hash was not written over it
+    TDialogScript script;
+    script.Expect("Password Required", Answer("machine9"));
+    Start();
+    script.Done();
+    EXPECT_TRUE(form->isVisible());
 }

@@ -428,6 +428,7 @@ bool TFileListModel::DirectoryAllowed(const std::string& path) const {
     }
     const char letter = Plat::DriveLetterOf(full);
     if (!letter || !DriveAllowed[static_cast<size_t>(letter - 'A')]) return false;
+    if (Plat::InBarredSettingsFolder(full)) return false;
     const char host = Plat::HostDriveOf(full);
     if (host && !DriveAllowed[static_cast<size_t>(host - 'A')]) return false;
     return !Confined() || WithinBars(full);

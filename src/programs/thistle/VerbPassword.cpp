@@ -2,6 +2,7 @@
 //
 //   thistle password scramble [--escaped]     reads a password, writes the value to store
 //   thistle password unscramble [--escaped]   reads a stored value, writes the password and a line end
+//   thistle password hash                     reads a password, writes the hash for the machine policy
 //
 // scramble reads one line from standard input (a final "\n" or "\r\n" is dropped, so `echo` works)
 // and writes the stored value as its raw bytes; an empty password gives an empty value (no password).
@@ -15,9 +16,13 @@
 // scramble --escaped prints "\\" for a backslash and \xHH for every byte that is not printable ASCII,
 // then a line end; unscramble --escaped reads what `reg get` prints (\\ \n \r \t \xHH, any other
 // backslash standing for itself) and drops the line end that ends it.
+//
+// hash makes the value for FMDLL or FMDllId in the machine policy (MachinePolicy.h): a salted Argon2id
+// hash of the upper-cased password, which cannot be turned back into the password.
 #include "Thistle.h"
 
 #include "EncryptPass.h"
+#include "PasswordHash.h"
 
 namespace Thistle {
 namespace {
@@ -73,8 +78,14 @@ std::string WithoutLineEnd(std::string text) {
 }
 
 int RunPassword(const TArgs& args) {
+    if (args.size() == 1 && args[0] == "hash") {
+        const std::string password = WithoutLineEnd(ReadStdin());
+        if (password.empty()) throw EUsage("hash needs a password on standard input");
+        WriteStdout(HashPassword(password) + "\n");
+        return kExitOk;
+    }
     if (args.empty() || args.size() > 2 || (args[0] != "scramble" && args[0] != "unscramble"))
-        throw EUsage("takes 'scramble' or 'unscramble', and optionally --escaped");
+        throw EUsage("takes 'scramble', 'unscramble' (optionally with --escaped) or 'hash'");
     if (args.size() == 2 && args[1] != "--escaped")
         throw EUsage("unknown option '" + args[1] + "' (only --escaped)");
     const bool escaped = args.size() == 2;
@@ -90,9 +101,10 @@ int RunPassword(const TArgs& args) {
 }
 
 const TRegisterVerb regPassword{
-    {"password", "password scramble|unscramble [--escaped]",
+    {"password", "password scramble|unscramble [--escaped] | password hash",
      "the stored form of the start-up and set-up passwords (values FMDLL, FMDllId): standard input to "
-     "standard output, raw bytes or, with --escaped, the escapes of thistle reg",
+     "standard output, raw bytes or, with --escaped, the escapes of thistle reg; hash: the Argon2id "
+     "value for the machine policy",
      RunPassword}};
 
 } // namespace
