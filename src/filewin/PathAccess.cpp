@@ -52,3 +52,14 @@ void CheckDroppedFile(const std::string& winPath, const TFileListModel& list) {
         (attr & (Plat::faHidden | Plat::faSysFile)))
         throw EFileRefused(winPath);
 }
+
+void CheckPathAllowed(const std::string& winPath) {
+    if (const char d = BarredDriveOf(winPath, FileWindowHost().DriveAllowed)) throw EDriveBarred(d);
+    if (Plat::InBarredSettingsFolder(winPath)) throw EFileRefused(winPath);
+}
+
+void CheckHostPathAllowed(const std::string& hostPath) {
+    const std::string win = Plat::ToWinPath(hostPath);
+    if (win.empty()) throw EFileRefused(hostPath);
+    CheckPathAllowed(win);
+}

@@ -42,3 +42,10 @@ void CheckDroppedFile(const std::string& winPath, const TFileListModel& list);
 // A path typed or dropped into a list held by a drawer's bars must lie within them (its home folder,
 // really, links followed; its drive): throws EFileRefused otherwise.
 void CheckWithinBars(const std::string& winPath, const TFileListModel& list);
+
+// The same checks against the policy the main window published, for paths that reach the program
+// outside a file window (the editor's files): EDriveBarred or EFileRefused.
+void CheckPathAllowed(const std::string& winPath);
+// A host path a dialog of the system's own handed back (a print dialog's output file): it must name
+// a place on an allowed drive; EFileRefused when it lies on no drive at all.
+void CheckHostPathAllowed(const std::string& hostPath);

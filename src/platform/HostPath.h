@@ -65,6 +65,7 @@ char HostDriveOf(std::string_view winPath);
 // is the real place of `winFolder` or lies below it. A link inside the folder that leads out of it
 // is outside; a path that cannot be named is outside.
 bool HostInside(std::string_view winPath, std::string_view winFolder);
+
 // The program's settings folder (HomeDir) and the machine policy's folder are out of reach of a
 // locked-down user: while SetSettingsFoldersBarred(true) is in force (the main window sets it while
 // its access policy restricts anything), InBarredSettingsFolder is true for every Windows path whose

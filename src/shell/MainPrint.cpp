@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "Modal.h"
 #include "PrintedPages.h"
+#include "PrintTarget.h"
 
 #include <QHeaderView>
 #include <QPrintDialog>
@@ -56,5 +57,6 @@ void TMainForm::PrintDirectory() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (ExecModal(dialog) != QDialog::Accepted) return;
+    CheckPrintTarget(printer);
     PrintFileList(printer, *w);
 }

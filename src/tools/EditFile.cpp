@@ -45,7 +45,7 @@ TBarredDrives BarredNow() {
 
 // Nothing on a barred drive is read or written, whichever way its name came in.
 void CheckEditorPath(const std::string& path) {
-    if (const char letter = BarredDriveOf(path, FileWindowHost().DriveAllowed)) throw EDriveBarred(letter);
+    CheckPathAllowed(path);
 }
 
 std::string OpenName(std::string path) {

@@ -5,6 +5,7 @@
 #include "Modal.h"
 #include "OvcEditor.h"
 #include "PrintedPages.h"
+#include "PrintTarget.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,6 +20,7 @@ void TEditForm::PrintBtnClick() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (ExecModal(dialog) != QDialog::Accepted) return;
+    CheckPrintTarget(printer);
     PrintText(printer);
 }
 

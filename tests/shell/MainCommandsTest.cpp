@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,8 +228,9 @@ std::string PdfText(const QString& pdf) {
     return p.readAllStandardOutput().toStdString();
 }
 
-// Prints through the menu into a PDF file and reads it back.
-std::string PrintToPdf(TMainForm& form, const std::string& pdf) {
+// Runs Print Directory through the menu, choosing a PDF file in the print dialog; `more` expects
+// whatever follows the dialog.
+void PrintDirectoryTo(TMainForm& form, const std::string& pdf, const std::function<void(TDialogScript&)>& more = {}) {
     TDialogScript script;
     script.Expect("", [&](QDialog& d) {
         auto& dialog = dynamic_cast<QPrintDialog&>(d);
@@ -235,9 +238,15 @@ std::string PrintToPdf(TMainForm& form, const std::string& pdf) {
         dialog.printer()->setOutputFileName(QString::fromStdString(pdf));
         dialog.done(QDialog::Accepted); // done, not accept: the dialog keeps the file chosen here
     });
+    if (more) more(script);
     for (QAction* a : form.FileMenu->actions())
         if (a->text() == "&Print Directory...") a->trigger();
     script.Done();
+}
+
+// Prints into a PDF file and reads it back.
+std::string PrintToPdf(TMainForm& form, const std::string& pdf) {
+    PrintDirectoryTo(form, pdf);
     return Plat::UpperCase(PdfText(QString::fromStdString(pdf))); // names as the list's text case shows them
 }
 
@@ -251,7 +260,7 @@ std::string LineWith(const std::string& text, const std::string& what) {
 
 TEST_F(MainCommandsTest, PrintDirectoryPrintsTheListInColumnsUnderTheCaption) {
     w->ApplyFileDetails(TTreeFileDetails{fdName, fdSize, fdDate, fdTime, fdAttr});
-    const std::string text = PrintToPdf(*form, ws.Root() + "/list.pdf");
+    const std::string text = PrintToPdf(*form, ws.Host("C:\\list.pdf"));
     EXPECT_NE(text.find("C:\\WORK"), std::string::npos) << text;
     const std::string sub = LineWith(text, "[SUB]");
     EXPECT_NE(sub.find("<DIR>"), std::string::npos) << text;
@@ -264,11 +273,35 @@ TEST_F(MainCommandsTest, PrintDirectoryPrintsTheListInColumnsUnderTheCaption) {
 
 TEST_F(MainCommandsTest, PrintWithOnlyNamesPrintsOneColumn) {
     w->ApplyFileDetails(TTreeFileDetails{fdName});
-    const std::string text = PrintToPdf(*form, ws.Root() + "/names.pdf");
+    const std::string text = PrintToPdf(*form, ws.Host("C:\\names.pdf"));
     EXPECT_NE(text.find("[SUB]"), std::string::npos) << text;
     EXPECT_EQ(text.find("<DIR>"), std::string::npos) << text;
     EXPECT_EQ(text.find("12,345"), std::string::npos) << text;
     EXPECT_EQ(LineWith(text, "C.TXT").find_first_not_of(' '), LineWith(text, "C.TXT").find("C.TXT"));
+}
+
+// The print dialog's file is held to the barred drives like any typed path, and a file outside
+// every drive is refused too: nothing is written in either place.
+TEST_F(MainCommandsTest, PrintingIntoAFileOnABarredDriveIsRefused) {
+    form->DriveAccess[0] = false; // A:
+    form->PublishPolicy();
+    const struct {
+        std::string pdf, message;
+    } cases[] = {
+        {ws.Host("A:\\list.pdf"), "You do not have access to drive A:."},
+        {ws.Root() + "/outside.pdf", "You do not have access to \"outside.pdf\"."},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        PrintDirectoryTo(*form, c.pdf, [&](TDialogScript& script) {
+            script.Expect("", [&](QDialog& d) {
+                shown = TDialogScript::Texts(d).toStdString();
+                d.accept();
+            });
+        });
+        EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+        EXPECT_FALSE(std::filesystem::exists(c.pdf)) << c.pdf;
+    }
 }
 
 // ---------------------------------------------------------------- options and policy
