@@ -10,6 +10,7 @@
 #include "AbStreams.h"
 #include "AbUtil.h"
 #include "AbZipTyp.h"
+#include "Find.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,9 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// The search attribute that takes hidden and system files too.
+inline constexpr uint32_t kAbAnyFile = Plat::faHidden | Plat::faSysFile;
 
 // The base of everything that the events name as their sender.
 class TAbObject {
@@ -154,7 +158,9 @@ public:
     void MarkMatching(const std::string& mask);
     void UnmarkMatching(const std::string& mask);
 
-    void AddMatching(const std::string& mask, uint32_t searchAttr = 0);
+    // Hidden and system files (and folders) are taken only when `searchAttr` has their bit, as a
+    // directory search does; kAbAnyFile takes every file.
+    void AddMatching(const std::string& mask, uint32_t searchAttr = kAbAnyFile);
     void AddFile(const std::string& diskName); // one file, name relative to BaseDirectory or absolute
     void DeleteMatching(const std::string& mask);
     void DeleteItem(TAbZipItem* item);
@@ -195,7 +201,7 @@ private:
     bool WriteNewTarget(TAbZipItem& item, const std::string& target);
     bool IsRetired(const TAbZipItem* item) const;
     void SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t& offset);
-    void AddFoundFiles(const std::string& dir, const std::string& pattern, bool recurse);
+    void AddFoundFiles(const std::string& dir, const std::string& pattern, bool recurse, uint32_t searchAttr);
 
     std::string fileName_; // full Windows path; empty for a stream archive
     std::unique_ptr<TAbStream> stream_;

@@ -351,8 +351,10 @@ void TAbZipArchive::AddOne(const std::string& diskName) {
 }
 
 // Adds the files matching `pattern` in `dir` (relative to the current directory or absolute), and
-// with `recurse` those of every subdirectory.
-void TAbZipArchive::AddFoundFiles(const std::string& dir, const std::string& pattern, bool recurse) {
+// with `recurse` those of every subdirectory; hidden and system entries only as `searchAttr` allows.
+void TAbZipArchive::AddFoundFiles(const std::string& dir, const std::string& pattern, bool recurse,
+                                  uint32_t searchAttr) {
+    const uint32_t unwanted = (Plat::faHidden | Plat::faSysFile) & ~searchAttr;
     Plat::TFindHandle find;
     Plat::TFindData data;
     std::string prefix = dir;
@@ -361,6 +363,7 @@ void TAbZipArchive::AddFoundFiles(const std::string& dir, const std::string& pat
     // A pattern that matches every name lists the subfolders in the same pass.
     const bool all = pattern == "*" || pattern == "*.*";
     for (Plat::WinError err = find.First(prefix + pattern, data); !err; err = find.Next(data)) {
+        if (data.attr & unwanted) continue;
         if (!(data.attr & Plat::faDirectory))
             files.push_back(prefix + data.name);
         else if (all && data.name != "." && data.name != "..")
@@ -377,15 +380,16 @@ void TAbZipArchive::AddFoundFiles(const std::string& dir, const std::string& pat
     if (!all) {
         Plat::TFindHandle sub;
         for (Plat::WinError err = sub.First(prefix + "*", data); !err; err = sub.Next(data))
-            if ((data.attr & Plat::faDirectory) && data.name != "." && data.name != "..")
+            if ((data.attr & Plat::faDirectory) && !(data.attr & unwanted) && data.name != "." &&
+                data.name != "..")
                 dirs.push_back(data.name);
     }
     std::sort(dirs.begin(), dirs.end());
     for (const std::string& d : dirs)
-        AddFoundFiles(prefix + d, pattern, true);
+        AddFoundFiles(prefix + d, pattern, true, searchAttr);
 }
 
-void TAbZipArchive::AddMatching(const std::string& mask, uint32_t /*searchAttr*/) {
+void TAbZipArchive::AddMatching(const std::string& mask, uint32_t searchAttr) {
     if (status_ == asInvalid) throw EAbNoArchive();
     TBusy busy(*this);
     const std::string saved = Plat::GetCurrentDirectory();
@@ -406,7 +410,7 @@ void TAbZipArchive::AddMatching(const std::string& mask, uint32_t /*searchAttr*/
             dir = m.substr(0, 2);
             pattern = m.substr(2);
         }
-        AddFoundFiles(dir, pattern, (S->StoreOptions & soRecurse) != 0);
+        AddFoundFiles(dir, pattern, (S->StoreOptions & soRecurse) != 0, searchAttr);
     } catch (...) {
         if (changedDir) Plat::SetCurrentDirectory(saved);
         throw;

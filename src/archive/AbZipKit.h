@@ -48,7 +48,7 @@ private:
 // Adds, deletes, renames, saves.
 class TAbCustomZipper : public TAbCustomZipBrowser {
 public:
-    void AddMatching(const std::string& mask, uint32_t searchAttr = 0);
+    void AddMatching(const std::string& mask, uint32_t searchAttr = kAbAnyFile);
     void DeleteMatching(const std::string& mask);
     void DeleteItem(TAbZipItem* item);
     void RenameItem(TAbZipItem* item, const std::string& newName);

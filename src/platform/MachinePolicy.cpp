@@ -20,12 +20,33 @@ std::string MachinePolicyPath() {
     return !defaultExists || ::geteuid() == 0 ? std::string(env) : std::string(kMachinePolicyFile);
 }
 
+namespace {
+
+// Why a user other than root could change `hostPath` ("" when none could).
+std::string OpenToUsers(const std::string& hostPath, const char* what) {
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0) return {};
+    if (st.st_uid != 0) return std::string("the policy ") + what + " is not owned by root";
+    // A shared folder with the sticky bit lets nobody replace root's file.
+    const bool sticky = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !sticky)
+        return std::string("the policy ") + what + " is writable by users other than root";
+    return {};
+}
+
+} // namespace
+
 TMachinePolicy::TMachinePolicy(const std::string& hostPath) : path_(hostPath) {
     std::ifstream f(hostPath, std::ios::binary);
     if (!f) return;
     std::stringstream text;
     text << f.rdbuf();
     present_ = true;
+    weakness_ = OpenToUsers(hostPath, "file");
+    if (weakness_.empty()) {
+        const size_t slash = hostPath.find_last_of('/');
+        weakness_ = OpenToUsers(slash == std::string::npos ? "." : hostPath.substr(0, slash + 1), "folder");
+    }
     ParseHive(text.str(), hkLocalMachine, root_, report_);
 }
 

@@ -44,6 +44,9 @@ public:
     bool Present() const { return present_; }         // a policy file was read
     const std::string& Path() const { return path_; } // the file looked for
     int BadLines() const { return report_.badLines; } // damaged lines skipped
+    // What lets a user change the policy ("" when nothing does): the file or its folder owned by
+    // another user than root, or writable by others than root. The policy holds all the same.
+    const std::string& Weakness() const { return weakness_; }
     // The value `name` of the key `keyPath` (below HKEY_LOCAL_MACHINE, for example
     // "Software\Galdermoor\Thistlebrook"), or null when the policy does not fix it.
     const std::string* Value(std::string_view keyPath, std::string_view name) const;
@@ -52,7 +55,7 @@ public:
 
 private:
     const TRegNode* Key(std::string_view keyPath) const;
-    std::string path_;
+    std::string path_, weakness_;
     bool present_ = false;
     THiveReport report_;
     TRegNode root_;

@@ -84,6 +84,8 @@ void RunArchiveCommand(const std::function<void()>& command) {
 TAddList SelectionToAdd(const TTreeFileList& list, const std::string& baseDir) {
     TAddList add;
     if (list.ItemIndex() < 0) return add;
+    add.SearchAttr = list.ShowSystemFiles() ? kAbAnyFile : 0;
+    add.HiddenTypes = list.FileExtMask;
     TItemInfo info;
     for (int cursor = 0; list.NextSelected(cursor, info);) {
         const char kind = list.TreeView() ? list.TreeEntryKind(info.Index) : info.Kind;
@@ -94,13 +96,26 @@ TAddList SelectionToAdd(const TTreeFileList& list, const std::string& baseDir) {
 }
 
 void QueueAdditions(TAbZipKit& kit, const std::string& baseDir, const TAddList& add) {
+    // Files of hidden types are turned away as they are found, before the kit's own question.
+    const auto confirm = kit.OnConfirmProcessItem;
+    struct TRestore {
+        TAbZipKit& kit;
+        decltype(kit.OnConfirmProcessItem) saved;
+        ~TRestore() { kit.OnConfirmProcessItem = saved; }
+    } restore{kit, confirm};
+    kit.OnConfirmProcessItem = [&](TAbObject* sender, TAbArchiveItem* item, TAbProcessType type, bool& ok) {
+        if (type == ptAdd && IsHiddenFileType(Plat::WinFileName(item->DiskFileName), add.HiddenTypes))
+            ok = false;
+        else if (confirm)
+            confirm(sender, item, type, ok);
+    };
     kit.BaseDirectory = baseDir;
     kit.StoreOptions &= ~soRecurse;
     for (const std::string& file : add.Files)
-        kit.AddMatching(file, 0);
+        kit.AddMatching(file, add.SearchAttr);
     kit.StoreOptions |= soRecurse;
     for (const std::string& folder : add.Folders)
-        kit.AddMatching(Plat::WinJoin(folder, "*.*"), 0);
+        kit.AddMatching(Plat::WinJoin(folder, "*.*"), add.SearchAttr);
     kit.StoreOptions &= ~soRecurse;
 }
 

@@ -39,9 +39,13 @@ std::string OnDiskCase(const std::string& winPath);
 void RunArchiveCommand(const std::function<void()>& command);
 
 // The selection of a directory list to put into an archive: files, and folders whose files go in
-// under the folder's own name; relative to the folder the names are stored against.
+// under the folder's own name; relative to the folder the names are stored against. What the list
+// does not show stays out of a folder's files too: hidden and system files unless the list shows
+// them (SearchAttr), and the file types it hides (HiddenTypes, a FileExtMask).
 struct TAddList {
     std::vector<std::string> Files, Folders;
+    uint32_t SearchAttr = kAbAnyFile;
+    std::string HiddenTypes;
     bool Empty() const { return Files.empty() && Folders.empty(); }
 };
 TAddList SelectionToAdd(const TTreeFileList& list, const std::string& baseDir);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,4 +92,14 @@ TEST_F(PasswordVerb, HashedPasswordsAndThePolicyInForce) {
                              "FMDllId\tset (hash)\tmachine\n", "FMDLL\tnone\tdefault\n"})
         EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
     EXPECT_EQ(shown.find(hash), std::string::npos); // never the value of a password
+
+    // A policy file that users could change is named as such (it holds all the same).
+    if (geteuid() == 0) EXPECT_EQ(shown.find("WARNING"), std::string::npos) << shown;
+    ASSERT_EQ(::chmod(Path("policy.reg").c_str(), 0666), 0);
+    ASSERT_EQ(Shell("THISTLEBROOK_MACHINE_POLICY=" + Path("policy.reg") + " " + thistle + " policy >" +
+                    Path("p.txt")),
+              0);
+    const std::string weak = Read("p.txt");
+    EXPECT_NE(weak.find("machine policy\tWARNING: the policy file is "), std::string::npos) << weak;
+    EXPECT_NE(weak.find("AllowDelete\t0\tmachine\n"), std::string::npos) << weak;
 }

@@ -543,6 +543,30 @@ TEST_F(ArchiveCreateTest, FilesAndFoldersGoInUnderTheirNamesAndPassThePeers) {
     EXPECT_EQ(files, 2u);
 }
 
+TEST_F(ArchiveCreateTest, AFolderGoesInWithoutWhatTheLockDownHides) {
+    ws.MakeFile("C:\\WORK\\DOCS\\.SECRET", "dot file");
+    ws.MakeFile("C:\\WORK\\DOCS\\.CACHE\\C.TXT", "in a hidden folder");
+    ws.MakeFile("C:\\WORK\\DOCS\\TOOL.EXE", "hidden type");
+    const auto zipDocs = [&](const std::string& archive) {
+        TChildForm* w = DirWindow("C:\\WORK");
+        Select(w, {"DOCS"});
+        TDialogScript script;
+        AnswerCreate(script, archive);
+        w->ZipBtn->click();
+        script.Done();
+        return ItemsOf(archive);
+    };
+    // Shown files go in, all of them.
+    EXPECT_EQ(zipDocs("C:\\WORK\\ALL.ZIP"),
+              (std::vector<std::string>{"DOCS/.CACHE/C.TXT", "DOCS/.SECRET", "DOCS/D1.TXT", "DOCS/DEEP/D2.TXT",
+                                        "DOCS/TOOL.EXE"}));
+    // Hidden from the user: neither the hidden files and folders nor the hidden types.
+    form->Policy.AllowHidden = false;
+    FileWindowHost().Policy.AllowHidden = false;
+    FileWindowHost().FileExtMask = ".EXE|";
+    EXPECT_EQ(zipDocs("C:\\WORK\\SOME.ZIP"), (std::vector<std::string>{"DOCS/D1.TXT", "DOCS/DEEP/D2.TXT"}));
+}
+
 TEST_F(ArchiveCreateTest, MethodsPasswordsAndTheOverwriteQuestion) {
     struct TCase {
         const char* name;
