@@ -105,9 +105,9 @@ std::string WinParent(std::string_view path) {
     if (p.size() > 3 && p.back() == '\\') p.pop_back();
     size_t cut = p.find_last_of('\\');
     if (cut == std::string::npos) return DriveLetterOf(p) ? p.substr(0, 2) : std::string();
+    if (cut == 0) return "\\";
     std::string parent = p.substr(0, cut);
     if (parent.size() == 2 && DriveLetterOf(parent)) parent += '\\';
-    if (parent.empty()) parent = "\\";
     return parent;
 }
 

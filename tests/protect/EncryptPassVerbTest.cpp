@@ -94,8 +94,10 @@ TEST_F(PasswordVerb, HashedPasswordsAndThePolicyInForce) {
     EXPECT_EQ(shown.find(hash), std::string::npos); // never the value of a password
 
     // A policy file that users could change is named as such (it holds all the same).
-    if (geteuid() == 0) EXPECT_EQ(shown.find("WARNING"), std::string::npos) << shown;
-    ASSERT_EQ(::chmod(Path("policy.reg").c_str(), 0666), 0);
+    if (geteuid() == 0) {
+        EXPECT_EQ(shown.find("WARNING"), std::string::npos) << shown;
+    }
+    ASSERT_EQ(::chmod(ws.Host("C:\\policy.reg").c_str(), 0666), 0);
     ASSERT_EQ(Shell("THISTLEBROOK_MACHINE_POLICY=" + Path("policy.reg") + " " + thistle + " policy >" +
                     Path("p.txt")),
               0);

@@ -165,7 +165,9 @@ TEST_F(SplitSetTest, SmallDisksGiveFullPiecesTheTwelfthNamedDot0012AndARunChoice
     std::string joined;
     for (size_t i = 0; i < r.Pieces.size(); ++i) {
         const std::string piece = ws.ReadFile(r.Pieces[i]);
-        if (i + 1 < r.Pieces.size()) EXPECT_EQ(piece.size(), 19456u) << r.Pieces[i];
+        if (i + 1 < r.Pieces.size()) {
+            EXPECT_EQ(piece.size(), 19456u) << r.Pieces[i];
+        }
         joined += piece;
     }
     const TSplitTable t = ReadSplitTable("C:\\OUT\\BIG.EXE");

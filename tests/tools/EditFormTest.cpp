@@ -399,7 +399,7 @@ TEST_F(EditFormTest, PrintsEveryLineUnwrappedUnderTheFileNameOnEachPage) {
         text += "line number " + std::to_string(i) + (i == 2 ? std::string(2000, '=') + "END" : "") + "\r\n";
     ws.MakeFile("C:\\WORK\\PRINT.TXT", text);
     TEditForm* f = TEditForm::OpenWindow(nullptr, "C:\\WORK\\PRINT.TXT");
-    const QString pdf = QString::fromStdString(ws.Root() + "/out.pdf");
+    const QString pdf = QString::fromStdString(ws.Host("C:\\WORK\\OUT.PDF")); // printing keeps to the drives
     TDialogScript script;
     script.Expect("", [&](QDialog& d) {
         auto& dialog = dynamic_cast<QPrintDialog&>(d);
