@@ -7,5 +7,6 @@
 #include <QPrinter>
 
 inline void CheckPrintTarget(const QPrinter& printer) {
-    if (printer.outputFormat() == QPrinter::PdfFormat) CheckHostPathAllowed(printer.outputFileName().toStdString());
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        CheckHostPathAllowed(printer.outputFileName().toStdString());
 }

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <sys/statvfs.h>
@@ -31,13 +31,15 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> parts;
     std::string cur;
     std::istringstream in(s);
-    while (std::getline(in, cur, sep)) parts.push_back(cur);
+    while (std::getline(in, cur, sep))
+        parts.push_back(cur);
     if (!s.empty() && s.back() == sep) parts.emplace_back();
     return parts;
 }
 
 std::string StripSlash(std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     return p;
 }
 
@@ -124,8 +126,10 @@ TDriveTable TDriveTable::Parse(const std::string& text, std::vector<std::string>
         }
         auto same = std::find_if(table.drives_.begin(), table.drives_.end(),
                                  [&](const TDrive& o) { return o.letter == letter; });
-        if (same != table.drives_.end()) *same = d;
-        else table.drives_.push_back(d);
+        if (same != table.drives_.end())
+            *same = d;
+        else
+            table.drives_.push_back(d);
     }
     std::sort(table.drives_.begin(), table.drives_.end(),
               [](const TDrive& a, const TDrive& b) { return a.letter < b.letter; });
@@ -162,7 +166,8 @@ TDriveTable TDriveTable::Default() {
         std::error_code ec2;
         fs::path real = fs::canonical(dev, ec2);
         auto lab = labelOfDevice.find(ec2 ? dev : real.string());
-        d.label = lab != labelOfDevice.end() ? lab->second : UpperCase(fs::path(d.hostRoot).filename().string());
+        d.label =
+            lab != labelOfDevice.end() ? lab->second : UpperCase(fs::path(d.hostRoot).filename().string());
         table.drives_.push_back(d);
     }
     return table;
@@ -223,7 +228,8 @@ int GetDriveType(const std::string& root) {
 
 uint32_t GetLogicalDrives() {
     uint32_t mask = 0;
-    for (const TDrive& d : CurrentDrives().Drives()) mask |= 1u << (d.letter - 'A');
+    for (const TDrive& d : CurrentDrives().Drives())
+        mask |= 1u << (d.letter - 'A');
     return mask;
 }
 
@@ -235,7 +241,8 @@ WinError GetVolumeInformation(char letter, TVolumeInfo& info) {
     info.label = d->label;
     // A stable serial number per host folder (FNV-1a of the path).
     uint32_t h = 2166136261u;
-    for (char c : d->hostRoot) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char c : d->hostRoot)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     info.serial = h;
     info.fileSystem = d->type == dtCDRom ? "CDFS" : d->type == dtRemovable ? "FAT" : "NTFS";
     return kErrSuccess;
@@ -251,7 +258,8 @@ WinError SetVolumeLabel(char letter, const std::string& label) {
     std::string path = HomeDir() + "/labels", tmp = path + ".new";
     {
         std::ofstream out(tmp, std::ios::trunc);
-        for (auto& [l, text] : labels) out << l << '=' << text << '\n';
+        for (auto& [l, text] : labels)
+            out << l << '=' << text << '\n';
         if (!out.flush()) return kErrWriteFault;
     }
     std::error_code ec;
@@ -267,7 +275,8 @@ WinError SetVolumeLabel(char letter, const std::string& label) {
 uint64_t DriveUsedBytes(const TDrive& drive) {
     uint64_t used = 0;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(drive.hostRoot, fs::directory_options::skip_permission_denied, ec);
+    for (auto it = fs::recursive_directory_iterator(drive.hostRoot,
+                                                    fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code ec2;
         if (it->is_regular_file(ec2)) used += it->file_size(ec2);

@@ -4,8 +4,8 @@
 #include "FileEntry.h"
 #include "Main.h"
 #include "Modal.h"
-#include "PrintedPages.h"
 #include "PrintTarget.h"
+#include "PrintedPages.h"
 
 #include <QHeaderView>
 #include <QPrintDialog>

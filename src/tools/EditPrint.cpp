@@ -4,8 +4,8 @@
 #include "EditLayout.h"
 #include "Modal.h"
 #include "OvcEditor.h"
-#include "PrintedPages.h"
 #include "PrintTarget.h"
+#include "PrintedPages.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -558,8 +558,8 @@ TEST_F(ArchiveCreateTest, AFolderGoesInWithoutWhatTheLockDownHides) {
     };
     // Shown files go in, all of them.
     EXPECT_EQ(zipDocs("C:\\WORK\\ALL.ZIP"),
-              (std::vector<std::string>{"DOCS/.CACHE/C.TXT", "DOCS/.SECRET", "DOCS/D1.TXT", "DOCS/DEEP/D2.TXT",
-                                        "DOCS/TOOL.EXE"}));
+              (std::vector<std::string>{"DOCS/.CACHE/C.TXT", "DOCS/.SECRET", "DOCS/D1.TXT",
+                                        "DOCS/DEEP/D2.TXT", "DOCS/TOOL.EXE"}));
     // Hidden from the user: neither the hidden files and folders nor the hidden types.
     form->Policy.AllowHidden = false;
     FileWindowHost().Policy.AllowHidden = false;

@@ -230,7 +230,8 @@ std::string PdfText(const QString& pdf) {
 
 // Runs Print Directory through the menu, choosing a PDF file in the print dialog; `more` expects
 // whatever follows the dialog.
-void PrintDirectoryTo(TMainForm& form, const std::string& pdf, const std::function<void(TDialogScript&)>& more = {}) {
+void PrintDirectoryTo(TMainForm& form, const std::string& pdf,
+                      const std::function<void(TDialogScript&)>& more = {}) {
     TDialogScript script;
     script.Expect("", [&](QDialog& d) {
         auto& dialog = dynamic_cast<QPrintDialog&>(d);

@@ -48,8 +48,7 @@ int RunPolicy(const TArgs& args) {
     if (!args.empty()) throw EUsage("takes no arguments");
     const Plat::TMachinePolicy& machine = Plat::MachinePolicy();
     std::cout << "machine policy\t" << machine.Path() << (machine.Present() ? "" : " (none)") << '\n';
-    if (!machine.Weakness().empty())
-        std::cout << "machine policy\tWARNING: " << machine.Weakness() << '\n';
+    if (!machine.Weakness().empty()) std::cout << "machine policy\tWARNING: " << machine.Weakness() << '\n';
     if (machine.BadLines())
         std::cout << "machine policy\t" << machine.BadLines() << " damaged lines skipped\n";
     const char* drivesFrom = machine.Value(Plat::kPolicyProductKey, "Drives") ? "machine"
