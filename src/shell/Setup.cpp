@@ -83,6 +83,17 @@ QColor ListColor(const TTreeFileList& list, QPalette::ColorRole role) {
     return list.palette().color(QPalette::Active, role);
 }
 
+// The tooltip of a control whose value the machine policy fixes.
+constexpr const char* kFixedByMachine = "Set by the administrator for every user of this machine";
+
+// Disables `control` with that tooltip when the machine policy fixes the value `name`; true then.
+bool MarkFixed(QWidget* control, const std::string& name) {
+    if (!MachineFixedValue(kProductSection, name)) return false;
+    control->setEnabled(false);
+    control->setToolTip(QString::fromLatin1(kFixedByMachine));
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the hidden file types
@@ -264,13 +275,20 @@ void TSetupDialog::ShowPasswords() {
             return QString();
         }
     };
-    PasswordEdit->setText(plain(form_.Settings.StoredSetupPassword));
-    FMPassEdit->setText(plain(form_.Settings.StoredStartupPassword));
+    if (!MachineFixedValue(kProductSection, "FMDllId"))
+        PasswordEdit->setText(plain(form_.Settings.StoredSetupPassword));
+    if (!MachineFixedValue(kProductSection, "FMDLL"))
+        FMPassEdit->setText(plain(form_.Settings.StoredStartupPassword));
     ShowLocks();
 }
 
 void TSetupDialog::ShowLocks() {
-    const bool setup = !PasswordEdit->text().isEmpty(), startup = !FMPassEdit->text().isEmpty();
+    // A password is set when its field holds one, or when the machine policy fixes one.
+    auto set = [](const QLineEdit* field, const char* name) {
+        const std::string* fixed = MachineFixedValue(kProductSection, name);
+        return fixed ? !fixed->empty() : !field->text().isEmpty();
+    };
+    const bool setup = set(PasswordEdit, "FMDllId"), startup = set(FMPassEdit, "FMDLL");
     LockOpen->setVisible(!setup);
     LockClosed->setVisible(setup);
     SafeOpen->setVisible(!startup);
@@ -278,7 +296,26 @@ void TSetupDialog::ShowLocks() {
 }
 
 void TSetupDialog::ShowMachineFixed() {
-    // Filled in with the machine policy.
+    for (size_t i = 0; i < AllowBoxes.size(); ++i)
+        MarkFixed(AllowBoxes[i], kAllowFlags[i].name);
+    MarkFixed(CopyMoveBtn, "ConfirmCopy");
+    MarkFixed(DelRecycleBtn, "ConfirmDel");
+    MarkFixed(RunBtn, "ConfirmRun");
+    MarkFixed(ArchiveBtn, "ConfirmArchive");
+    MarkFixed(DelKeyIsDelete, "DeleteKey");
+    MarkFixed(DelKeyIsRecycle, "DeleteKey");
+    MarkFixed(WipeBtn, "WipeFiles");
+    MarkFixed(SpinEdit1, "WipeNum");
+    MarkFixed(OvcCheckList1, "FileExtMask");
+    for (QWidget* w : std::initializer_list<QWidget*>{UseDOSTemp, TempDirLabel, TempDirBox, TempDirBrowse})
+        MarkFixed(w, "TempDir");
+    // A password the policy fixes is a hash: the field stays empty and shut.
+    for (QLineEdit* field : {PasswordEdit, FMPassEdit})
+        if (MarkFixed(field, field == PasswordEdit ? "FMDllId" : "FMDLL")) {
+            field->clear();
+            field->setPlaceholderText(QString::fromLatin1(kFixedByMachine));
+        }
+    ShowLocks();
 }
 
 // ---------------------------------------------------------------- while the dialog is open
@@ -379,8 +416,9 @@ int TSetupDialog::DriveIndex() const {
 void TSetupDialog::ComboBox1Change() {
     const int drive = DriveIndex();
     DisableDriveBtn->setEnabled(drive >= 0);
+    DisableDriveBtn->setToolTip(QString());
     DisableDriveBtn->setChecked(drive >= 0 && !form_.DriveAccess[static_cast<size_t>(drive)]);
-    ShowMachineFixed();
+    if (drive >= 0) MarkFixed(DisableDriveBtn, "Drive" + std::to_string(drive));
 }
 
 void TSetupDialog::DisableDriveBtnClick() {
