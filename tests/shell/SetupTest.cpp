@@ -7,8 +7,10 @@
 #include "Drawers.h"
 #include "EncryptPass.h"
 #include "HostPath.h"
+#include "MachinePolicyFile.h"
 #include "Main.h"
 #include "Password.h"
+#include "PasswordHash.h"
 #include "QXButton.h"
 #include "Registry.h"
 #include "SetupColorGrid.h"
@@ -510,6 +512,61 @@ TEST_F(SetupTest, EveryControlRoundTripsThroughARestart) {
     });
     PreferencesEntry()->trigger();
     script.Done();
+}
+
+// A value the machine policy fixes shows shut, with the administrator named, and the dialog changes
+// it neither in the program nor in the user's settings.
+TEST_F(SetupTest, MachineFixedValuesAreShownShutAndKept) {
+    TMachinePolicyFile policy(ws.Root() + "/policy.reg", {{"AllowDelete", "0"},
+                                                          {"ConfirmCopy", "0"},
+                                                          {"FileExtMask", ".EXE|"},
+                                                          {"Drive3", "0"},
+                                                          {"FMDllId", HashPassword("boss")}});
+    Restart();
+    TDialogScript script;
+    script.Expect("Password Required", [](QDialog& p) {
+        QTest::keyClicks(p.findChild<QLineEdit*>(), "boss");
+        TDialogScript::Click(p, "OK");
+    });
+    script.Expect("Preferences", [&](QDialog& dialog) {
+        auto& d = dynamic_cast<TSetupDialog&>(dialog);
+        QCheckBox* del = d.AllowBox("AllowDelete");
+        EXPECT_TRUE(del->isChecked());
+        EXPECT_FALSE(del->isEnabled());
+        EXPECT_TRUE(del->toolTip().contains("administrator"));
+        EXPECT_TRUE(d.AllowBox("AllowCopy")->isEnabled());
+        EXPECT_FALSE(d.CopyMoveBtn->isChecked());
+        EXPECT_FALSE(d.CopyMoveBtn->isEnabled());
+        EXPECT_FALSE(d.OvcCheckList1->isEnabled());
+        ASSERT_NE(TypeItem(d, ".EXE"), nullptr);
+        EXPECT_EQ(TypeItem(d, ".EXE")->checkState(), Qt::Checked);
+        // The fixed password is a hash: never shown, the field shut, the lock closed.
+        EXPECT_TRUE(d.PasswordEdit->text().isEmpty());
+        EXPECT_FALSE(d.PasswordEdit->isEnabled());
+        EXPECT_FALSE(d.LockClosed->isHidden());
+        EXPECT_TRUE(d.FMPassEdit->isEnabled());
+        d.ComboBox1->setCurrentIndex(d.ComboBox1->findText("D:"));
+        EXPECT_TRUE(d.DisableDriveBtn->isChecked());
+        EXPECT_FALSE(d.DisableDriveBtn->isEnabled());
+        d.ComboBox1->setCurrentIndex(d.ComboBox1->findText("C:"));
+        EXPECT_TRUE(d.DisableDriveBtn->isEnabled());
+        // Even a control changed behind the dialog's back does not undo the policy.
+        del->setChecked(false);
+        d.AllowBox("AllowCopy")->setChecked(true);
+        Ok(d);
+    });
+    PreferencesEntry()->trigger();
+    script.Done();
+    EXPECT_FALSE(form->Policy.AllowDelete);
+    EXPECT_FALSE(form->Policy.AllowCopy);
+    EXPECT_FALSE(form->Settings.ConfirmCopy);
+    EXPECT_EQ(form->Settings.FileExtMask, ".EXE|");
+    form->close();
+    // The user's settings hold the user's own choices only.
+    EXPECT_EQ(Stored("AllowCopy"), "0");
+    for (const char* name : {"AllowDelete", "ConfirmCopy", "FileExtMask", "Drive3", "FMDllId"})
+        EXPECT_NE(Stored(name), "0") << name;
+    EXPECT_EQ(Stored("FMDllId").find("argon2"), std::string::npos);
 }
 
 TEST(SetupColorGrid, IndexOfAColourIsItsLastCellOrZero) {
