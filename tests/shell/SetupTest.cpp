@@ -2,6 +2,7 @@
 // "Cancel", then the policy and the look in force, in the open windows and after a restart.
 #include "Setup.h"
 
+#include "AbZipKit.h"
 #include "AccessPolicy.h"
 #include "DialogScript.h"
 #include "Drawers.h"
@@ -32,6 +33,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -290,6 +292,21 @@ TEST_F(SetupTest, DisabledDriveStaysAfterCancelAndItsWindowCloses) {
     TChildForm* onD = form->OpenFileWindow({.Directory = "D:\\"});
     TChildForm* onC = form->OpenFileWindow({.Directory = "C:\\WORK"});
     ASSERT_TRUE(onD && onC);
+    // An archive on D: shown in a window of its own.
+    std::ofstream(ProcessScratchFolder("setup-d") + "/IN.TXT") << "inside";
+    {
+        TAbZipKit kit;
+        kit.SetFileName("D:\\BOOK.ZIP");
+        kit.BaseDirectory = "D:\\";
+        kit.AddMatching("IN.TXT", 0);
+        kit.SaveChanges();
+        kit.SetFileName("");
+    }
+    form->OpenArchiveWindow("D:\\BOOK.ZIP");
+    TChildForm* zipOnD = nullptr;
+    for (TChildForm* w : form->FileWindows())
+        if (w->TreeFileList1->IsZipFile()) zipOnD = w;
+    ASSERT_NE(zipOnD, nullptr);
     Preferences([&](TSetupDialog& d) {
         const int index = d.ComboBox1->findText("D:");
         ASSERT_GE(index, 0);
@@ -307,6 +324,7 @@ TEST_F(SetupTest, DisabledDriveStaysAfterCancelAndItsWindowCloses) {
     EXPECT_TRUE(form->BarredDrives[3]);
     const std::vector<TChildForm*> open = form->FileWindows();
     EXPECT_EQ(std::count(open.begin(), open.end(), onD), 0);
+    EXPECT_EQ(std::count(open.begin(), open.end(), zipOnD), 0);
     ASSERT_EQ(std::count(open.begin(), open.end(), onC), 1);
     EXPECT_FALSE(onC->TreeFileList1->DriveAllowed[3]);
     EXPECT_EQ(form->OpenFileWindow({.Directory = "D:\\"}), nullptr);
