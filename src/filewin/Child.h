@@ -189,5 +189,9 @@ private:
     bool splitDrag_ = false;
 };
 
+// Drags the selection of a directory list: onto another file list (which finds the source list in
+// the drag), and outside the program as file URLs. Returns when the drag has ended.
+void StartFileListDrag(TTreeFileList& list);
+
 // The mime type of a drag from a file list (the data is unused: the source is the list widget).
 inline constexpr const char* kFileListDragMime = "application/x-thistlebrook-filelist";

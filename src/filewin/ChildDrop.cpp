@@ -178,7 +178,13 @@ bool TChildForm::ListMouseMove(QMouseEvent* e) {
 }
 
 void TChildForm::StartListDrag() {
-    TTreeFileList& l = *TreeFileList1;
+    dragging_ = true;
+    StartFileListDrag(*TreeFileList1);
+    dragging_ = false;
+    HideHighlight();
+}
+
+void StartFileListDrag(TTreeFileList& l) {
     auto* data = new QMimeData; // owned by the drag
     data->setData(kFileListDragMime, QByteArray());
     // Outside the program the selection travels as file URLs; the items of an archive are no files
@@ -195,10 +201,7 @@ void TChildForm::StartListDrag() {
     const QPixmap hand = FileWindowHost().Cursors[3].pixmap();
     drag.setDragCursor(hand, Qt::CopyAction);
     drag.setDragCursor(hand, Qt::MoveAction);
-    dragging_ = true;
     drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
-    dragging_ = false;
-    HideHighlight();
 }
 
 // ---------------------------------------------------------------- dropping on the list

@@ -270,9 +270,7 @@ void TMainForm::BuildControls() {
 
     connect(newBtn, &QToolButton::clicked, this, [this] { GuardHandler([&] { newBtnClick(); }); });
     connect(RunBtn, &QToolButton::clicked, this, [this] { GuardHandler([&] { RunSelected(); }); });
-    connect(SearchBtn, &QToolButton::clicked, this, [this] {
-        if (Policy.AllowSearch) ServiceMissing("Search");
-    });
+    connect(SearchBtn, &QToolButton::clicked, this, [this] { GuardHandler([&] { SearchClick(); }); });
     connect(EditBtn, &QToolButton::clicked, this,
             [this] { GuardHandler([&] { DrawerBar->EditBtnClick(); }); });
 }

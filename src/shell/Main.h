@@ -29,6 +29,7 @@ class QToolButton;
 class TQXSpeedButton;
 class TMainForm;
 class TDrawerBar;
+class TSearchForm;
 
 // The title a running copy of the file manager is found by, and the title this program gives itself.
 inline constexpr const char* kRunningCopyTitle = "Pellucard! File Manager";
@@ -144,6 +145,16 @@ public:
     // The Zip button of a directory window: "Create ZIP Archive", then the selected files and folders
     // (under their own names) go into the new archive, made self-extracting when asked.
     void CreateArchiveFromSelection(TChildForm& window);
+    // The same for the selection of any directory list, stored relative to `baseDir`, the dialog
+    // proposing `initialName`.
+    void CreateArchiveFromList(TTreeFileList& list, const std::string& baseDir,
+                               const std::string& initialName);
+    // Extracts the items of the list's current entry, an archive file, that match `masks` (separated
+    // by blanks) into a folder chosen with the directory selector (which starts at `startDir`).
+    void UnzipCurrentArchive(TTreeFileList& list, const std::string& startDir, const std::string& masks);
+    // The toolbar's "Search" and "S&earch...": a new search window, shown (null when AllowSearch is
+    // off).
+    TSearchForm* SearchClick();
     // "Display &Partial File Details..." on an archive window: "Set Archive File Details", then the
     // window (and the template for new archive windows) shows the chosen columns.
     void ChooseArchiveDetails(TChildForm& window);

@@ -205,11 +205,18 @@ void TMainForm::UnzipSelection(TChildForm& window) {
             ExtractSelection(window, l, dir, false);
             return;
         }
+        UnzipCurrentArchive(l, l.Directory(), l.FileMask());
+    });
+}
+
+void TMainForm::UnzipCurrentArchive(TTreeFileList& l, const std::string& startDir, const std::string& masks) {
+    RunArchiveCommand([&] {
+        if (!Policy.AllowArchive) return;
         const int idx = l.ItemIndex();
         TItemInfo info;
         if (idx < 0 || !l.GetItemInfo(idx, info) || info.Kind != 'F' || info.Icon != FileEntry::icArchive)
             return;
-        std::string dir = l.Directory();
+        std::string dir = startDir;
         if (!RunDirectorySelector("Enter a directory to Extract the Zip files to", dir)) return;
         CheckDriveAllowed(dir, l);
         CheckDriveAllowed(info.Path, l);
@@ -218,7 +225,7 @@ void TMainForm::UnzipSelection(TChildForm& window) {
         work.Open(info.Path);
         work.Kit.Password.clear();
         work.Kit.BaseDirectory = Plat::FullWinPath(dir);
-        for (const std::string& mask : BlankParts(l.FileMask()))
+        for (const std::string& mask : BlankParts(masks))
             work.ExtractMatching(mask);
         work.Close();
         work.ShowProblems("were not extracted");

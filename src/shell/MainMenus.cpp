@@ -144,9 +144,6 @@ void TMainForm::BuildFileMenu() {
             caption, this, [this, button] { GuardHandler([&] { PressFileWindowButton(button); }); });
         if (!key.isEmpty()) a->setShortcut(key);
     };
-    auto missing = [this](const QString& caption, const char* command) {
-        FileMenu->addAction(caption, this, [command] { ServiceMissing(command); });
-    };
     routed(QStringLiteral("&Copy..."), QKeySequence(Qt::Key_F8), &TChildForm::copyBtn);
     routed(QStringLiteral("&Move..."), QKeySequence(Qt::Key_F7), &TChildForm::MoveBtn);
     routed(QStringLiteral("Re&name..."), QKeySequence(Qt::Key_F9), &TChildForm::RenameBtn);
@@ -171,7 +168,7 @@ void TMainForm::BuildFileMenu() {
     FileMenu->addAction(QStringLiteral("&Print Directory..."), this,
                         [this] { GuardHandler([&] { PrintDirectory(); }); });
     FileMenu->addSeparator();
-    missing(QStringLiteral("S&earch..."), "Search");
+    FileMenu->addAction(QStringLiteral("S&earch..."), this, [this] { GuardHandler([&] { SearchClick(); }); });
     FileMenu->addAction(QStringLiteral("Ass&ociate..."), this,
                         [this] { GuardHandler([&] { ShowAssociations(); }); });
     FileMenu->addAction(QStringLiteral("&Run..."), this, [this] { GuardHandler([&] { RunSelected(); }); });

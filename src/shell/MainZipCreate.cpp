@@ -100,14 +100,18 @@ void TMainForm::ZipSelection(TChildForm& window) {
 }
 
 void TMainForm::CreateArchiveFromSelection(TChildForm& window) {
+    TTreeFileList& l = *window.TreeFileList1;
+    CreateArchiveFromList(l, l.Directory(), Plat::WinJoin(l.Directory(), "Untitled.ZIP"));
+}
+
+void TMainForm::CreateArchiveFromList(TTreeFileList& l, const std::string& dir,
+                                      const std::string& initialName) {
     RunArchiveCommand([&] {
-        TTreeFileList& l = *window.TreeFileList1;
-        const std::string dir = l.Directory();
         // Taken before any question: the list may be read again while a dialog is open.
         const TAddList selection = SelectionToAdd(l, dir);
         if (selection.Empty()) return;
         TNewArchiveSettings settings;
-        settings.Path = Plat::WinJoin(dir, "Untitled.ZIP");
+        settings.Path = initialName;
         if (!AskNewArchive(settings)) return;
         const std::string path = Plat::FullWinPath(settings.Path);
         CheckDriveAllowed(path, l);

@@ -3,6 +3,7 @@
 // password, overwrite and disk questions, deleting, renaming and adding items, and creating
 // archives (compression choices, folders, passwords, self-extracting).
 #include "Main.h"
+#include "ScriptedMainForm.h"
 
 #include "AbZipKit.h"
 #include "DialogScript.h"
@@ -37,18 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class TScriptedSelectorForm : public TMainForm {
-public:
-    std::string Answer; // the directory chosen (empty: the selector is cancelled)
-    std::vector<std::string> Prompts;
-    bool RunDirectorySelector(const std::string& prompt, std::string& dir) override {
-        Prompts.push_back(prompt);
-        if (Answer.empty()) return false;
-        dir = Answer;
-        return true;
-    }
-};
 
 std::string RandomBytes(size_t n, unsigned seed) {
     std::string s(n, '\0');

@@ -3,6 +3,7 @@
 // the Trash and for good, wiping, and the refusals.
 #include "FileOpWindow.h"
 #include "Main.h"
+#include "ScriptedMainForm.h"
 
 #include "DialogScript.h"
 #include "HostPath.h"
@@ -24,19 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The real main window, with the directory selector answering from the test.
-class TScriptedSelectorForm : public TMainForm {
-public:
-    std::string Answer; // the directory chosen (empty: the selector is cancelled)
-    std::vector<std::string> Prompts;
-    bool RunDirectorySelector(const std::string& prompt, std::string& dir) override {
-        Prompts.push_back(prompt);
-        if (Answer.empty()) return false;
-        dir = Answer;
-        return true;
-    }
-};
 
 // Two file windows: C:\SRC (active) with ONE.TXT, TWO.TXT and FOLDER\INNER.TXT, and C:\DST.
 class FileCommandsTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "Launch.h"
 #include "Associate.h"
 #include "Main.h"
+#include "ScriptedMainForm.h"
 #include "SetAssociate.h"
 
 #include "Balloon.h"
@@ -38,13 +39,6 @@ const char* kRecorder =
     "#!/bin/sh\n"
     "{ printf 'cwd=%s\\n' \"$(pwd -P)\"; printf 'show=%s\\n' \"$THISTLEBROOK_SHOWCMD\";"
     " for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; printf 'end\\n'; } >> \"$LAUNCH_LOG\"\n";
-
-struct TDriveStore : TSettingsStore {
-    std::array<bool, 26> access;
-    TDriveStore() { access.fill(true); }
-    void LoadSettings(TMainForm& f) override { f.DriveAccess = access; }
-    void SaveSettings(TMainForm&) override {}
-};
 
 class LaunchTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "EditFile.h"
 #include "Main.h"
 #include "OvcEditor.h"
+#include "ScriptedMainForm.h"
 
 #include "DialogScript.h"
 #include "Filesel.h"
@@ -23,14 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A store that hands the form the drive-access list, as the registry would.
-struct TDriveStore : TSettingsStore {
-    std::array<bool, 26> access;
-    TDriveStore() { access.fill(true); }
-    void LoadSettings(TMainForm& f) override { f.DriveAccess = access; }
-    void SaveSettings(TMainForm&) override {}
-};
 
 class MainEditorTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "MessageDialogs.h"
 #include "PreviewPane.h"
 #include "QXSpeedButton.h"
+#include "Search.h"
 #include "Wait.h"
 #include "WinPath.h"
 #include "Workspace.h"
@@ -43,15 +44,18 @@ protected:
     std::vector<std::string>* log_;
 };
 
-class TSearchForm : public QWidget {
-    Q_OBJECT
+// The real search window; no Q_OBJECT either, so its class name stays "TSearchForm".
+class TLoggedSearchForm : public TSearchForm {
 public:
-    TSearchForm(std::vector<std::string>* log, const QString& title) : log_(log) { setWindowTitle(title); }
+    TLoggedSearchForm(TMainForm& main, std::vector<std::string>* log, const QString& title)
+        : TSearchForm(main), log_(log) {
+        setWindowTitle(title);
+    }
 
 protected:
     void closeEvent(QCloseEvent* e) override {
         log_->push_back("close " + windowTitle().toStdString());
-        QWidget::closeEvent(e);
+        TSearchForm::closeEvent(e);
     }
     std::vector<std::string>* log_;
 };
@@ -212,7 +216,7 @@ TEST_F(MainFormTest, WindowMenuListsVisibleEditorsOnly) {
     auto one = std::make_unique<TLoggedEditForm>(&log, "C:\\ONE.TXT");
     auto two = std::make_unique<TLoggedEditForm>(&log, "C:\\TWO.TXT");
     auto hidden = std::make_unique<TLoggedEditForm>(&log, "C:\\HIDDEN.TXT");
-    TSearchForm search(&log, "Search");
+    TLoggedSearchForm search(*form, &log, "Search");
     one->show();
     two->show();
     search.show();
@@ -240,9 +244,8 @@ TEST_F(MainFormTest, ShutdownClosesEditorsAndSearchesThenSaves) {
     form->show(); // shown again: no second load
     ASSERT_EQ(log.size(), 1u);
     auto* editor = new TLoggedEditForm(&log, "E1");
-    auto* search = new TSearchForm(&log, "S1");
+    auto* search = new TLoggedSearchForm(*form, &log, "S1"); // freed when it closes
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    search->setAttribute(Qt::WA_DeleteOnClose);
     editor->show();
     search->show();
     form->newBtnClick();
@@ -348,8 +351,6 @@ TEST_F(MainFormTest, AboutBoxShowsTheProductAndVersion) {
     EXPECT_EQ(LastHelpTopic(), 300);
     if (THelpWindow* help = HelpWindowOpened()) help->close(); // not over the next tests
 }
-
-#include "MainFormTest.moc"
 
 // The enhanced view of a file window previews the current file through the main window's service,
 // and the preview lets go of the file when asked (as before every file operation).

@@ -1,6 +1,7 @@
 // The selectors through the real program: a file window's Copy button asks for its destination in
 // the directory selector, which keeps to the drives the administrator left.
 #include "Dirsel.h"
+#include "ScriptedMainForm.h"
 
 #include "Balloon.h"
 #include "DialogScript.h"
@@ -19,14 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A store that hands the form the drive-access list, as the registry would.
-struct TDriveStore : TSettingsStore {
-    std::array<bool, 26> access;
-    TDriveStore() { access.fill(true); }
-    void LoadSettings(TMainForm& f) override { f.DriveAccess = access; }
-    void SaveSettings(TMainForm&) override {}
-};
 
 int Row(const TFileListModel& l, const std::string& name) {
     for (int i = 0; i < l.Count(); ++i)

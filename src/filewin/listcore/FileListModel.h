@@ -93,6 +93,9 @@ public:
 
     TNotifyEvent OnChange, OnSearchBegin, OnSearchEnd;
     TAddFileEvent OnAddFile;
+    // Search mode: called as the walk enters each folder (before its files); a non-zero Error stops
+    // the walk, as it does from OnAddFile.
+    std::function<void(TFileListModel& sender, const std::string& dir, uint32_t& Error)> OnSearchFolder;
 
     // ---- public settings ----
     // The list permissions of the shell context menu: 0 "&Open", 1 "P&roperties", 2 "&Delete",
@@ -217,6 +220,8 @@ private:
         std::set<std::string> visited; // host folders walked in search mode (a link loop ends there)
     };
     void AddDrives(std::vector<std::string>& batch) const;
+    // The drive flags allow a full path: its own drive and the drive that really holds it.
+    bool DrivesAllow(const std::string& full) const;
     std::string Cased(std::string_view name) const { return FileEntry::ApplyTextCase(textCase_, name); }
     void ScanMask(TScan& scan, const std::string& dir, const std::string& mask, bool dirsOnly);
     void ScanTree(TScan& scan, const std::string& dir);

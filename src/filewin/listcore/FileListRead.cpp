@@ -127,6 +127,10 @@ void TFileListModel::ScanTree(TScan& scan, const std::string& dir) {
     std::error_code ec;
     std::string host = std::filesystem::weakly_canonical(Plat::Resolve(dir).host, ec).string();
     if (!scan.visited.insert(host).second) return;
+    // A folder that really lies on a barred drive (a link or a mount point into it) is not walked.
+    if (!DrivesAllow(dir)) return;
+    if (OnSearchFolder) OnSearchFolder(*this, dir, scan.error);
+    if (scan.error) return;
     std::vector<std::string> masks = SplitMasks(fileMask_);
     if (masks.empty()) masks.push_back("*.*");
     for (const std::string& m : masks) {
@@ -426,12 +430,15 @@ bool TFileListModel::DirectoryAllowed(const std::string& path) const {
         if (!directory_.empty()) Plat::SetCurrentDirectory(directory_);
         full = Plat::FullWinPath(path);
     }
+    return DrivesAllow(full) && (!Confined() || WithinBars(full));
+}
+
+bool TFileListModel::DrivesAllow(const std::string& full) const {
     const char letter = Plat::DriveLetterOf(full);
     if (!letter || !DriveAllowed[static_cast<size_t>(letter - 'A')]) return false;
     if (Plat::InBarredSettingsFolder(full)) return false;
     const char host = Plat::HostDriveOf(full);
-    if (host && !DriveAllowed[static_cast<size_t>(host - 'A')]) return false;
-    return !Confined() || WithinBars(full);
+    return !host || DriveAllowed[static_cast<size_t>(host - 'A')];
 }
 
 bool TFileListModel::WithinBars(const std::string& full) const {
