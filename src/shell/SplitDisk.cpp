@@ -67,6 +67,8 @@ TSplitForm::TSplitForm(QWidget* parent) : QDialog(parent) {
     Prompt->setObjectName("Prompt");
     Prompt->SetCaption(QString::fromLatin1(kSplitPromptText));
     Prompt->setMinimumHeight(84);
+    // The balloon wraps its caption; so must its size, or the dialog grows as wide as the text.
+    Prompt->setWordWrap(true);
     SplitBtn = new QPushButton(GlyphOk(), QStringLiteral("Split"), this);
     CancelBtn = new QPushButton(GlyphCancel(), QStringLiteral("Cancel"), this);
     HelpBtn = new QPushButton(GlyphHelp(), QStringLiteral("&Help"), this);

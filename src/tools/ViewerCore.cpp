@@ -159,7 +159,7 @@ size_t TViewerFile::Read(uint64_t pos, void* out, size_t n) {
     return n;
 }
 
-// ---------------------------------------------------------------- carriage returns
+// ---------------------------------------------------------------- line breaks
 
 std::vector<TViewerFile::TExtent> TViewerFile::DataIn(uint64_t from, uint64_t to) const {
     std::vector<TExtent> out;
@@ -170,7 +170,14 @@ std::vector<TViewerFile::TExtent> TViewerFile::DataIn(uint64_t from, uint64_t to
     return out;
 }
 
-uint64_t TViewerFile::ScanCR(uint64_t from, uint64_t to, bool backward) {
+bool TViewerFile::BreakAt(uint64_t pos, char c) {
+    if (c == '\r') return true;
+    char before = 0;
+    return c == '\n' && !(pos > 0 && Read(pos - 1, &before, 1) == 1 && before == '\r');
+}
+
+uint64_t TViewerFile::ScanBreak(uint64_t from, uint64_t to, bool backward) {
+    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
     std::vector<TExtent> data = DataIn(from, to);
     if (backward) std::reverse(data.begin(), data.end());
     for (const TExtent& e : data) {
@@ -179,8 +186,9 @@ uint64_t TViewerFile::ScanCR(uint64_t from, uint64_t to, bool backward) {
                 const TPage& p = Page(at / kPageSize);
                 const size_t off = static_cast<size_t>(at % kPageSize);
                 const size_t n = static_cast<size_t>(std::min<uint64_t>(e.end - at, p.length - off));
-                if (const void* hit = std::memchr(p.data.data() + off, '\r', n))
-                    return at + static_cast<uint64_t>(static_cast<const char*>(hit) - (p.data.data() + off));
+                const char* base = p.data.data() + off;
+                for (const char* hit = base; (hit = std::find_if(hit, base + n, isEnd)) != base + n; ++hit)
+                    if (const uint64_t pos = at + uint64_t(hit - base); BreakAt(pos, *hit)) return pos;
                 at += n;
             }
         } else {
@@ -190,8 +198,8 @@ uint64_t TViewerFile::ScanCR(uint64_t from, uint64_t to, bool backward) {
                 const uint64_t pageStart = index * kPageSize;
                 const uint64_t lo = std::max(e.start, pageStart);
                 const char* base = p.data.data() + (lo - pageStart);
-                if (const void* hit = memrchr(base, '\r', static_cast<size_t>(end - lo)))
-                    return lo + static_cast<uint64_t>(static_cast<const char*>(hit) - base);
+                for (size_t i = size_t(end - lo); i-- > 0;)
+                    if (isEnd(base[i]) && BreakAt(lo + i, base[i])) return lo + i;
                 end = lo;
             }
         }
@@ -203,32 +211,32 @@ const TViewerFile::TChunk& TViewerFile::Chunk(uint64_t index) {
     TChunk& c = chunks_[static_cast<size_t>(index)];
     if (!c.known) {
         const uint64_t start = index * kChunkSize, end = std::min(size_, start + kChunkSize);
-        c.first = ScanCR(start, end, false);
-        c.last = c.first == kNoLine ? kNoLine : ScanCR(c.first, end, true);
+        c.first = ScanBreak(start, end, false);
+        c.last = c.first == kNoLine ? kNoLine : ScanBreak(c.first, end, true);
         c.known = true;
     }
     return c;
 }
 
-uint64_t TViewerFile::FindCR(uint64_t from, uint64_t to) {
+uint64_t TViewerFile::FindBreak(uint64_t from, uint64_t to) {
     to = std::min(to, size_);
     if (from >= to) return kNoLine;
     for (uint64_t ci = from / kChunkSize; ci * kChunkSize < to; ++ci) {
         const TChunk& c = Chunk(ci);
         if (c.first == kNoLine || c.last < from) continue;
-        const uint64_t cand = c.first >= from ? c.first : ScanCR(from, c.last + 1, false);
+        const uint64_t cand = c.first >= from ? c.first : ScanBreak(from, c.last + 1, false);
         return cand < to ? cand : kNoLine;
     }
     return kNoLine;
 }
 
-uint64_t TViewerFile::FindCRBackward(uint64_t from, uint64_t to) {
+uint64_t TViewerFile::FindBreakBackward(uint64_t from, uint64_t to) {
     to = std::min(to, size_);
     if (from >= to) return kNoLine;
     for (uint64_t ci = (to - 1) / kChunkSize + 1; ci-- > from / kChunkSize;) {
         const TChunk& c = Chunk(ci);
         if (c.first == kNoLine || c.first >= to) continue;
-        const uint64_t cand = c.last < to ? c.last : ScanCR(c.first, to, true);
+        const uint64_t cand = c.last < to ? c.last : ScanBreak(c.first, to, true);
         return cand >= from ? cand : kNoLine;
     }
     return kNoLine;
@@ -236,27 +244,28 @@ uint64_t TViewerFile::FindCRBackward(uint64_t from, uint64_t to) {
 
 // ---------------------------------------------------------------- lines
 
-uint64_t TViewerFile::AfterCR(uint64_t cr) {
-    char next = 0;
-    return cr + 1 + (Read(cr + 1, &next, 1) == 1 && next == '\n' ? 1 : 0);
+uint64_t TViewerFile::AfterBreak(uint64_t at) {
+    char two[2] = {};
+    const size_t got = Read(at, two, 2);
+    return at + 1 + (got == 2 && two[0] == '\r' && two[1] == '\n' ? 1 : 0);
 }
 
 uint64_t TViewerFile::LineStartOf(uint64_t pos) {
     pos = std::min(pos, size_);
     for (uint64_t limit = pos; limit > 0;) {
-        const uint64_t cr = FindCRBackward(0, limit);
-        if (cr == kNoLine) return 0;
-        const uint64_t start = AfterCR(cr);
+        const uint64_t brk = FindBreakBackward(0, limit);
+        if (brk == kNoLine) return 0;
+        const uint64_t start = AfterBreak(brk);
         if (start <= pos) return start;
-        limit = cr; // pos is the line feed of this CR LF: its line is the one before
+        limit = brk; // pos is the line feed of this CR LF: its line is the one before
     }
     return 0;
 }
 
 uint64_t TViewerFile::NextLineStart(uint64_t start) {
-    const uint64_t cr = FindCR(start, size_);
-    if (cr == kNoLine) return kNoLine;
-    const uint64_t next = AfterCR(cr);
+    const uint64_t brk = FindBreak(start, size_);
+    if (brk == kNoLine) return kNoLine;
+    const uint64_t next = AfterBreak(brk);
     return next < size_ ? next : kNoLine;
 }
 
@@ -271,7 +280,7 @@ uint64_t TViewerFile::LastLineStart() {
 std::string TViewerFile::LineBytes(uint64_t start) {
     std::string line(kViewerMaxLine, '\0');
     line.resize(Read(start, line.data(), line.size()));
-    if (size_t cr = line.find('\r'); cr != std::string::npos) line.resize(cr);
+    if (size_t end = line.find_first_of("\r\n"); end != std::string::npos) line.resize(end);
     std::replace(line.begin(), line.end(), '\0', ' ');
     return line;
 }

@@ -1,13 +1,13 @@
 // The text viewer's file model, without pixels: a file read through a few cached pages, line starts
 // found on demand, the text and hex rows the viewer draws, and the viewer's search.
 //
-// Lines: a line ends at a carriage return; a line feed directly after it is skipped; any other byte,
-// a lone line feed included, belongs to the line. Only the first 1023 bytes of a line are shown and
-// searched, a NUL byte reads as a blank. A file ending with a carriage return has no empty line
-// after it.
+// Lines: a line ends at a line break: a carriage return (a line feed directly after it belongs to it)
+// or a line feed of its own, so DOS, old Mac and Unix text files all read line by line. Only the
+// first 1023 bytes of a line are shown and searched, a NUL byte reads as a blank. A file ending with
+// a line break has no empty line after it.
 //
-// Very large files: nothing is read whole. Line starts are found by scanning for carriage returns,
-// and each 1 MB chunk remembers its first and last carriage return once scanned, so stepping, paging
+// Very large files: nothing is read whole. Line starts are found by scanning for line breaks, and
+// each 1 MB chunk remembers its first and last line break once scanned, so stepping, paging
 // and jumping to the end touch only the chunks they cross once. Holes of sparse files are known to
 // hold zeros and are never read.
 #pragma once
@@ -53,12 +53,13 @@ public:
     uint64_t PrevLineStart(uint64_t start);
     // The start of the last line (0 for an empty file).
     uint64_t LastLineStart();
-    // The shown bytes of the line at `start`: at most 1023, up to its carriage return, NUL as blank.
+    // The shown bytes of the line at `start`: at most 1023, up to its line break, NUL as blank.
     std::string LineBytes(uint64_t start);
 
-    // First carriage return in [from, to) and last one in [from, to); kNoLine when there is none.
-    uint64_t FindCR(uint64_t from, uint64_t to);
-    uint64_t FindCRBackward(uint64_t from, uint64_t to);
+    // The position of the first line break in [from, to) and of the last one in [from, to) (the
+    // carriage return of a CR LF); kNoLine when there is none.
+    uint64_t FindBreak(uint64_t from, uint64_t to);
+    uint64_t FindBreakBackward(uint64_t from, uint64_t to);
 
 private:
     struct TPage {
@@ -77,10 +78,12 @@ private:
     const TPage& Page(uint64_t index);
     const TChunk& Chunk(uint64_t index);
     // Scans [from, to) page by page, forwards or backwards, skipping holes.
-    uint64_t ScanCR(uint64_t from, uint64_t to, bool backward);
+    uint64_t ScanBreak(uint64_t from, uint64_t to, bool backward);
+    // Whether the byte `c` at `pos` begins a line break (a line feed after a carriage return does not).
+    bool BreakAt(uint64_t pos, char c);
     // The data stretches that overlap [from, to), clipped to it.
     std::vector<TExtent> DataIn(uint64_t from, uint64_t to) const;
-    uint64_t AfterCR(uint64_t cr);
+    uint64_t AfterBreak(uint64_t at);
 
     Plat::TFile file_;
     uint64_t size_ = 0;

@@ -87,6 +87,7 @@ TEST_F(SplitCommandsTest, TheDialogTakesTheSelectionAndTheSetIsWrittenAndReporte
         EXPECT_EQ(f.ListBox1->item(0)->text().toUpper(), "C:\\WORK\\NOISE.BIN");
         EXPECT_EQ(f.ListBox1->item(1)->text().toUpper(), "C:\\WORK\\TEXT.TXT");
         EXPECT_EQ(f.SplitEdit->text(), "C:\\WORK\\Setup.Exe");
+        EXPECT_LE(f.width(), 800) << "the balloon's text wraps; the dialog fits a small screen";
         EXPECT_EQ(f.SpinEdit1->value(), 1300000);
         EXPECT_EQ(f.SpinEdit1->minimum(), 100000);
         EXPECT_EQ(f.SpinEdit1->maximum(), 999999999);

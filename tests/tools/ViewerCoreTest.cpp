@@ -36,8 +36,8 @@ protected:
     TViewerFile file;
 };
 
-TEST_F(ViewerCoreTest, LinesEndAtCarriageReturnsOnly) {
-    const std::string longLf = std::string(600, 'a') + "\n" + std::string(600, 'b');
+TEST_F(ViewerCoreTest, LinesEndAtCarriageReturnsAndLineFeeds) {
+    const std::string longLine = std::string(1200, 'a') + "\n" + std::string(600, 'b');
     struct Case {
         const char* name;
         std::string bytes;
@@ -45,11 +45,12 @@ TEST_F(ViewerCoreTest, LinesEndAtCarriageReturnsOnly) {
     } cases[] = {
         {"CR", "one\rtwo\rthree", {"one", "two", "three"}},
         {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
-        {"LF only", "one\ntwo\nthree\n", {"one\ntwo\nthree\n"}},
-        {"LF CR", "a\n\rb", {"a\n", "b"}},
+        {"LF (Unix)", "one\ntwo\nthree\n", {"one", "two", "three"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
         {"empty lines", "\r\r\nx", {"", "", "x"}},
         {"NUL as blank", std::string("a\0b\0", 4), {"a b "}},
-        {"long LF-only line cut at 1023", longLf, {longLf.substr(0, 1023)}},
+        {"long line cut at 1023", longLine, {std::string(1023, 'a'), std::string(600, 'b')}},
         {"empty file", "", {}},
     };
     for (const Case& c : cases) {
@@ -81,8 +82,8 @@ TEST_F(ViewerCoreTest, LineStartsAcrossChunksMatchAPlainScan) {
         Open(bytes);
         std::vector<uint64_t> starts{0};
         for (size_t i = 0; i < bytes.size(); ++i)
-            if (bytes[i] == '\r') {
-                size_t s = i + 1 + (i + 1 < bytes.size() && bytes[i + 1] == '\n');
+            if (bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))) {
+                size_t s = i + 1 + (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n');
                 if (s < bytes.size()) starts.push_back(s);
             }
         std::vector<uint64_t> forward, backward;
@@ -168,7 +169,8 @@ TEST_F(ViewerCoreTest, TextSearchRules) {
         {"match case hits", "say hello", "hello", {true, false, true}, true, 4},
         {"second line", "abc\r\nxyz", "YZ", {true}, true, 6},
         {"not across CR LF", "ab\r\ncd", "b\r\nc", {true}, false, 0},
-        {"lone LF is part of the line", "ab\ncd", "b\nc", {true}, true, 1},
+        {"not across LF", "ab\ncd", "b\nc", {true}, false, 0},
+        {"after LF lines", "ab\ncd\nNEEDLE", "needle", {true}, true, 6},
         {"beyond 1023 not seen", longLine, "NEEDLE", {true}, false, 0},
         {"NULs match blanks", std::string(8, '\0'), "   ", {true}, true, 0},
         {"empty text", "abc", "", {true}, false, 0},
