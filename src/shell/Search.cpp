@@ -94,6 +94,17 @@ QToolButton* ResultButton(QWidget* parent, const char* name, TChildGlyph glyph, 
 
 } // namespace
 
+// The results list reads its folder only when the search walks: any other re-read (a new order, a
+// new look) would run the walk again behind the user's back.
+class TSearchResultsList : public TTreeFileList {
+public:
+    using TTreeFileList::TTreeFileList;
+    bool Reading = false;
+
+protected:
+    bool CanRead() const override { return Reading && isEnabled(); }
+};
+
 // ---------------------------------------------------------------- creation
 
 TSearchForm::TSearchForm(TMainForm& main)
@@ -257,7 +268,8 @@ void TSearchForm::BuildResults(QWidget* parent) {
     Header1->setSectionsClickable(true); // a click sorts the results by that column
     HeaderPanel->installEventFilter(this);
     box->addWidget(HeaderPanel);
-    TreeFileList1 = new TTreeFileList(parent);
+    results_ = new TSearchResultsList(parent);
+    TreeFileList1 = results_;
     TreeFileList1->setObjectName(QStringLiteral("TreeFileList1"));
     TreeFileList1->SetMultiSelect(true);
     TreeFileList1->SetListDetails(TTreeListDetails{ldFiles});
@@ -318,7 +330,7 @@ void TSearchForm::ConnectHandlers() {
             [this](int s, int, int n) { GuardHandler([&] { Header1Sized(s, n); }); });
     connect(Header1, &QHeaderView::sectionClicked, this, [this](int s) {
         static const TTreeFileListSortTypes bySection[] = {sbName, sbSize, sbDate, sbDate, sbType};
-        if (s >= 0 && s < 5 && !searching_) TreeFileList1->SetSortBy(bySection[s]);
+        if (s >= 0 && s < 5 && !searching_) GuardHandler([&] { SortResults(bySection[s]); });
     });
     connect(TreeFileList1, &TTreeFileList::MouseUp, this, [this](Qt::MouseButton b, QPoint at) {
         if (b == Qt::RightButton && !searching_) SortMenu(TreeFileList1->viewport()->mapToGlobal(at));
@@ -527,6 +539,11 @@ void TSearchForm::RunWalk(const std::string& location) {
         TTreeFileList& l;
         ~TUnhook() { l.OnSearchFolder = nullptr; }
     } unhook{l};
+    struct TReading {
+        TSearchResultsList& l;
+        explicit TReading(TSearchResultsList& list) : l(list) { l.Reading = true; }
+        ~TReading() { l.Reading = false; }
+    } reading{*results_};
     l.SetSearchMode(SearchSubDirs->isChecked() ? smSubDirectories : smNormal);
     std::string mask = FileName->text().trimmed().toStdString();
     if (mask.empty()) mask = "*.*";
@@ -589,7 +606,7 @@ void TSearchForm::SortMenu(const QPoint& at) {
                                                                      {"Sort by &Date", sbDate}};
     for (const auto& [caption, order] : orders) {
         QAction* a = menu->addAction(QString::fromLatin1(caption), this, [this, order] {
-            if (!searching_) TreeFileList1->SetSortBy(order);
+            if (!searching_) GuardHandler([&] { SortResults(order); });
         });
         a->setCheckable(true);
         a->setChecked(TreeFileList1->SortBy() == order);

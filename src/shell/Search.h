@@ -14,6 +14,7 @@
 // types are never walked, tested or listed; each result button follows its Allow flag.
 #pragma once
 
+#include "FileListModel.h"
 #include "SearchRules.h"
 
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@ class QTabWidget;
 class QToolButton;
 class TMainForm;
 class TTreeFileList;
+class TSearchResultsList;
 
 class TSearchForm : public QWidget {
     Q_OBJECT
@@ -124,8 +126,13 @@ private:
     void DropVanishedResults();
     bool ListMouseMove(QMouseEvent* e);
     void SortMenu(const QPoint& at);
+    // The results in another order, as they are (the files are not looked for again).
+    void SortResults(TTreeFileListSortTypes order);
+    // Lists exactly `items` again (sorted by the list's order).
+    void Relist(const std::vector<TItemInfo>& items);
 
     TMainForm& main_;
+    TSearchResultsList* results_ = nullptr; // TreeFileList1
     TSearchCriteria criteria_;
     std::string searchDir_; // the folder the last search walked
     int examined_ = 0, found_ = 0;

@@ -143,10 +143,25 @@ void TSearchForm::DropVanishedResults() {
         kept.push_back(item);
     }
     renamed_.clear();
+    Relist(kept);
+}
+
+void TSearchForm::SortResults(TTreeFileListSortTypes order) {
+    TTreeFileList& l = *TreeFileList1;
+    std::vector<TItemInfo> items(static_cast<size_t>(l.Count()));
+    for (int i = 0; i < l.Count(); ++i)
+        l.GetItemInfo(i, items[static_cast<size_t>(i)]);
+    l.SetSortBy(order); // empties the list, which is not read again
+    Relist(items);
+}
+
+void TSearchForm::Relist(const std::vector<TItemInfo>& items) {
+    TTreeFileList& l = *TreeFileList1;
     l.Clear();
     l.BeginBulk();
-    for (const TItemInfo& item : kept)
+    for (const TItemInfo& item : items)
         l.AddEntry('F', item.Path, item.Icon, item.Attr, item.Time, item.Size, false, 0);
     l.EndBulk();
+    l.viewport()->update();
     UpdateButtons();
 }

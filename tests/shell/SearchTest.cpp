@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -238,6 +239,16 @@ TEST_F(SearchWindowTest, ToolbarOpensAWindowThatFindsByNameBelowTheLocation) {
     EXPECT_FALSE(s->StopBtn->isVisibleTo(s));
     EXPECT_TRUE(s->ZipBtn->isVisibleTo(s));
     EXPECT_FALSE(s->ZipBtn->isEnabled()) << "nothing selected";
+
+    // A click on the Size column orders the results by size; they are not looked for again.
+    ws.MakeFile("C:\\TREE\\SUB\\DEEP\\NEW.TXT", "appeared after the search");
+    s->Header1->sectionClicked(1);
+    std::vector<std::string> bySize;
+    for (int i = 0; i < s->TreeFileList1->Count(); ++i)
+        bySize.push_back(Plat::UpperCase(s->TreeFileList1->EntryPath(i)));
+    EXPECT_EQ(bySize, (std::vector<std::string>{"C:\\TREE\\SUB\\DEEP\\D.TXT", "C:\\TREE\\A.TXT",
+                                                "C:\\TREE\\SUB\\C.TXT"}));
+    EXPECT_EQ(s->ExaminedCount(), 3);
 
     s->SearchSubDirs->setChecked(false);
     Search(*s);
