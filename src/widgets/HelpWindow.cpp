@@ -184,6 +184,17 @@ void THelpWindow::OpenResult(QListWidgetItem* item) {
 
 // ---------------------------------------------------------------- opening
 
+namespace {
+// The window the help must stand beside. A modal dialog blocks every other window but its own, and
+// a window kept on top (the search window) would hide the help: made the transient child of either,
+// the help window stays usable and in front of it, and is free again once that window is gone.
+QWidget* HelpOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* active = QApplication::activeWindow();
+    return active && active->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? active : nullptr;
+}
+} // namespace
+
 THelpWindow* HelpWindowOpened() {
     return Instance().data();
 }
@@ -198,10 +209,9 @@ bool OpenHelpWindow(const QString& page) {
     THelpWindow* window = Instance();
     window->ShowPage(page);
     window->show();
-    // A modal dialog blocks every other window but its own; the help window, made its transient
-    // child, stays usable beside it (and is free again once the dialog is gone).
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
-        if (QWindow* handle = window->windowHandle()) handle->setTransientParent(modal->windowHandle());
+    if (QWindow* handle = window->windowHandle()) {
+        QWidget* owner = HelpOwner();
+        handle->setTransientParent(owner && owner != window ? owner->windowHandle() : nullptr);
     }
     window->raise();
     window->activateWindow();

@@ -10,6 +10,7 @@
 #include "DialogScript.h"
 #include "HostPath.h"
 #include "QXSpeedButton.h"
+#include "Search.h"
 #include "Wait.h"
 #include "Workspace.h"
 
@@ -343,6 +344,25 @@ TEST_F(HelpInMainWindow, HelpFromAModalDialogCanBeUsedBesideIt) {
     // Once the dialog is gone the help window is as free as before.
     ClickAsTheUser(HelpWindowOpened()->BackBtn);
     EXPECT_EQ(HelpWindowOpened()->Browser->CurrentPage(), QStringLiteral("about.html"));
+}
+
+// The search window stays on top of the others; the help of its tab stays in front of it.
+TEST_F(HelpInMainWindow, HelpOfTheSearchWindowStaysInFrontOfIt) {
+    TSearchForm* search = form->SearchClick();
+    ASSERT_NE(search, nullptr);
+    QApplication::setActiveWindow(search);
+    search->PageControl1->setCurrentIndex(3);
+    search->HelpButton->click();
+    THelpWindow* help = HelpWindowOpened();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Browser->CurrentPage(), QStringLiteral("search.html#size"));
+    EXPECT_EQ(help->windowHandle()->transientParent(), search->windowHandle());
+    // Asked from the main window, the help stands on its own again.
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_EQ(help->Browser->CurrentPage(), QStringLiteral("main.html"));
+    EXPECT_EQ(help->windowHandle()->transientParent(), nullptr);
+    search->close();
 }
 
 TEST_F(HelpInMainWindow, WindowsHelpShowsThisSystemsPageAndStartsNothing) {
