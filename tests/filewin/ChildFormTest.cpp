@@ -381,9 +381,13 @@ TEST_F(ChildFormTest, SelectAllInTreeViewTakesOnlyTheFolderOwnFiles) {
     w->SelectAllBtnClick();
     ASSERT_GT(l().SelCount(), 0);
     for (int i = 0; i < l().Count(); ++i)
-        if (l().Selected(i)) EXPECT_TRUE(IsSelectAllFile(l(), i)) << l().EntryPath(i);
+        if (l().Selected(i)) {
+            EXPECT_TRUE(IsSelectAllFile(l(), i)) << l().EntryPath(i);
+        }
     for (int i = 0; i < l().Count(); ++i)
-        if (l().EntryName(i) == "inner.txt") EXPECT_FALSE(l().Selected(i));
+        if (l().EntryName(i) == "inner.txt") {
+            EXPECT_FALSE(l().Selected(i));
+        }
 }
 
 TEST_F(ChildFormTest, MaskBoxAndKeys) {
@@ -398,7 +402,9 @@ TEST_F(ChildFormTest, MaskBoxAndKeys) {
     QTest::keyClick(w->FileMaskBox->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(l().FileMask(), "*.txt");
     for (int i = 0; i < l().Count(); ++i)
-        if (l().EntryKind(i) == 'F') EXPECT_EQ(Plat::UpperCase(l().EntryName(i)).substr(1), ".TXT");
+        if (l().EntryKind(i) == 'F') {
+            EXPECT_EQ(Plat::UpperCase(l().EntryName(i)).substr(1), ".TXT");
+        }
     // Delete typed in the mask box edits the mask; in the list it presses the delete button.
     QTest::keyClick(w->FileMaskBox->lineEdit(), Qt::Key_Delete);
     EXPECT_EQ(deletes, 0);
@@ -512,8 +518,9 @@ TEST(ChildRules, DropTargets) {
     m.SetTreeView(true);
     m.RebuildTree();
     for (int i = 0; i < m.Count(); ++i)
-        if (m.TreeEntryKind(i) == 'F' && m.EntryName(i) == "x.txt")
+        if (m.TreeEntryKind(i) == 'F' && m.EntryName(i) == "x.txt") {
             EXPECT_TRUE(ChildDropTarget(m, i, true, false).Empty());
+        }
 }
 
 TEST_F(ChildFormTest, ListDropsCopyMoveOrArchive) {

@@ -25,8 +25,9 @@ TEST(FileEntry, NumberRuleTable) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatNumber(c.value, c.width), c.text) << c.value;
-        if (std::string(c.text) != "99999999999" && std::string(c.text) != "-99")
+        if (std::string(c.text) != "99999999999" && std::string(c.text) != "-99") {
             EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+        }
     }
 }
 

@@ -352,12 +352,14 @@ TEST_F(MainCommandsTest, EachFlagHidesItsEntries) {
         for (const char* e : c.entries)
             EXPECT_FALSE(Entry(menu, e)->isVisible()) << e;
         // Everything else of the menu stays.
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator() && std::none_of(c.entries.begin(), c.entries.end(), [&](const char* e) {
-                    return a->text() == QLatin1String(e);
-                }))
+        for (QAction* a : menu->actions()) {
+            const bool named = std::any_of(c.entries.begin(), c.entries.end(),
+                                           [&](const char* e) { return a->text() == QLatin1String(e); });
+            if (!a->isSeparator() && !named) {
                 EXPECT_TRUE(a->isVisible())
                     << a->text().toStdString() << " with " << c.entries.front() << " off";
+            }
+        }
         emit menu->aboutToHide();
     }
 }

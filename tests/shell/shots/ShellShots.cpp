@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     form.AboutBusyMs = 0;
     form.resize(1100, 720);
     form.show();
-    QTest::qWaitForWindowExposed(&form);
+    (void)QTest::qWaitForWindowExposed(&form);
     Shot(form, "start");
 
     TChildForm* w = form.newBtnClick();
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     // The File and Disk menus as they drop down, then the same after a lock-down.
     auto menuShot = [&](QMenu* menu, const char* name) {
         menu->popup(form.mapToGlobal(QPoint(20, 40)));
-        QTest::qWaitForWindowExposed(menu);
+        (void)QTest::qWaitForWindowExposed(menu);
         Shot(*menu, name);
         menu->hide();
     };
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     hands.save(QStringLiteral("%1/%2-hand-cursors.png").arg(gOut).arg(++gStep, 2, 10, QChar('0')));
     TSplashForm about(&form);
     about.show();
-    QTest::qWaitForWindowExposed(&about);
+    (void)QTest::qWaitForWindowExposed(&about);
     Shot(about, "about-box");
     return 0;
 }
