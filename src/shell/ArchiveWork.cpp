@@ -219,6 +219,10 @@ void TArchiveWork::KeepLive() {
 
 void TArchiveWork::ItemProgress(TAbArchiveItem* item, uint8_t percent, bool& abort) {
     if (!progress_) return;
+    // Thousands of small items go by in a second: the name and gauge are shown, and the window kept
+    // live, a few dozen times a second (and at once for the first event of a command).
+    if (sinceEvents_.elapsed() < kLiveEveryMs && shownOnce_) return;
+    shownOnce_ = true;
     const auto* zipItem = dynamic_cast<const TAbZipItem*>(item);
     progress_->ShowItem(zipItem ? zipItem->FileName : std::string(), percent);
     KeepLive();
@@ -231,7 +235,7 @@ void TArchiveWork::ArchiveProgress(uint8_t percent, bool& abort) {
     // dozen times a second, which is what the eye sees anyway.
     const bool changed = progress_->Gauge2->value() != percent;
     progress_->ShowArchive(percent);
-    if (changed || sinceEvents_.elapsed() >= 40) KeepLive();
+    if (changed || sinceEvents_.elapsed() >= kLiveEveryMs) KeepLive();
     abort = progress_ && progress_->Aborted;
 }
 

@@ -6,8 +6,8 @@
 // is forgotten, the progress window goes and the cursor comes back.
 //
 // Answers to the engine:
-//   item progress      the file gauge and "File Progress : NAME"; pending events are processed; the
-//                      Abort button aborts
+//   item progress      the file gauge and "File Progress : NAME"; pending events are processed (a
+//                      few dozen times a second); the Abort button aborts
 //   archive progress   the archive gauge while the progress window is active; the same
 //   password           "Password Required" in its accept-any-entry mode; Cancel gives up the item
 //                      (the next encrypted item asks again)
@@ -91,7 +91,9 @@ private:
     void KeepLive();
 
     QPointer<TZipProgressForm> progress_;
+    static constexpr qint64 kLiveEveryMs = 40; // how often pending events are processed
     QElapsedTimer sinceEvents_;
+    bool shownOnce_ = false;
     const TAbZipItem* current_ = nullptr; // the item being extracted
     bool currentOk_ = false;
     bool passwordGivenUp_ = false; // for the current item
