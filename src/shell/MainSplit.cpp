@@ -5,6 +5,7 @@
 #include "Find.h"
 #include "MessageDialogs.h"
 #include "Modal.h"
+#include "SiblingProgram.h"
 #include "SplitDisk.h"
 #include "SplitSet.h"
 #include "Temp.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -25,14 +25,6 @@ const char* const kStubMissing =
     "directory as the file manager.\rIf Jointack.Exe does not exist you may have to "
     "reinstall.";
 const char* const kAborted = "The Split file feature has been aborted.";
-
-// A program delivered beside the running one (host path; its name matched without case), or empty.
-std::string SiblingProgram(const QString& name) {
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry).toStdString();
-    return {};
-}
 
 // The split's way of asking and telling: the wait window kept live, disks asked for in a question.
 class TWindowedSplitUi : public TSplitUi {
@@ -93,7 +85,7 @@ void TMainForm::SplitFiles() {
     job.RunChoice = form.ComboBox1->currentIndex();
     job.Output = SplitOutputName(form.SplitEdit->text().trimmed().toStdString());
     job.TempDir = Settings.TempDir.empty() ? Plat::GetTempPath() : Settings.TempDir;
-    job.StubHost = SiblingProgram(QStringLiteral("Jointack.exe"));
+    job.StubHost = SiblingProgram("Jointack.exe");
     if (job.StubHost.empty()) return ShowAlert("Error", kStubMissing);
     uint32_t attr = 0;
     if (Plat::GetFileAttributes(job.Output, attr) == Plat::kErrSuccess &&

@@ -11,9 +11,9 @@
 #include "MessageDialogs.h"
 #include "NewZip.h"
 #include "PathAccess.h"
+#include "SiblingProgram.h"
 #include "WinPath.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -59,10 +59,6 @@ struct TTemporaryFile {
 
 } // namespace
 
-std::string UnfurloStubPath() {
-    return QCoreApplication::applicationDirPath().toStdString() + "/Unfurlo.Exe";
-}
-
 void MakeSelfExtractingArchive(const std::string& archive) {
     const std::string target = WithExtension(archive, ".EXE");
     if (FileExists(target) &&
@@ -70,7 +66,7 @@ void MakeSelfExtractingArchive(const std::string& archive) {
         return;
     // The stub is the program's own sibling, not a file of the user's drives: it is read from the
     // program's folder wherever that lies.
-    QFile stubFile(QString::fromStdString(UnfurloStubPath()));
+    QFile stubFile(QString::fromStdString(SiblingProgram("Unfurlo.Exe")));
     if (!stubFile.open(QIODevice::ReadOnly))
         throw EInOutError(Plat::kErrFileNotFound, "Unfurlo.Exe: " + ErrorText(Plat::kErrFileNotFound));
     const QByteArray stubBytes = stubFile.readAll();

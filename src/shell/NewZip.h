@@ -44,8 +44,6 @@ public:
 // `path` with its extension (if any) replaced by `ext` (".ZIP").
 std::string WithExtension(const std::string& path, const std::string& ext);
 
-// Unfurlo.Exe beside the program.
-std::string UnfurloStubPath();
 // Makes ARCHIVE.EXE beside `archive` from the stub and the archive (asking before it replaces one);
 // the archive stays.
 void MakeSelfExtractingArchive(const std::string& archive);
