@@ -146,9 +146,11 @@ void TMainForm::ListArchive(TChildForm& window) {
         l.BeginBulk();
         for (int i = 0; i < kit.ItemCount(); ++i) {
             const TAbZipItem* item = kit.ItemAt(i);
+            // The MS-DOS attributes are the low byte; other systems keep their own (a Unix mode)
+            // in the high word.
             if (item->Marked)
                 l.AddZipItem('F', item->FileName, item->CompressedSize, item->UncompressedSize,
-                             item->DosDateTime(), item->ExternalFileAttributes);
+                             item->DosDateTime(), item->ExternalFileAttributes & 0xFF);
         }
         l.EndBulk();
         work.Close();

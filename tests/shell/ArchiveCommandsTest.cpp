@@ -206,6 +206,22 @@ TEST_F(ArchiveCommandsTest, AFileThatIsNoArchiveIsToldAndLeavesNoWindow) {
     EXPECT_EQ(ws.ReadFile("C:\\WORK\\FAKE.ZIP"), "PK this is not an archive at all");
 }
 
+TEST_F(ArchiveCommandsTest, ItemsMadeOnUnixShowTheirMsDosAttributesOnly) {
+    REQUIRE_PEER_TOOLS("zip");
+    // Info-ZIP on Unix keeps the file's mode in the high word of the attributes and no MS-DOS ones.
+    ws.MakeFile("C:\\STAGE\\PLAIN.TXT", "plain");
+    ws.MakeFile("C:\\STAGE\\LOCKED.TXT", "locked");
+    ASSERT_EQ(Shell("cd " + ws.Host("C:\\STAGE") + " && chmod 444 LOCKED.TXT && zip -q " +
+                    ws.Host("C:\\WORK") + "/UNIX.ZIP PLAIN.TXT LOCKED.TXT"),
+              0);
+    TChildForm* w = ArchiveWindow("C:\\WORK\\UNIX.ZIP");
+    ASSERT_TRUE(w);
+    const TTreeFileList& l = *w->TreeFileList1;
+    ASSERT_EQ(Listed(w), (std::vector<std::string>{"LOCKED.TXT", "PLAIN.TXT"}));
+    EXPECT_EQ(FileEntry::AttrLetters(l.ZipEntryAttr(Row(w, "PLAIN.TXT"))), "");
+    EXPECT_EQ(FileEntry::AttrLetters(l.ZipEntryAttr(Row(w, "LOCKED.TXT"))), "R");
+}
+
 TEST_F(ArchiveCommandsTest, TheLockDownKeepsArchivesShut) {
     MakeZip("C:\\WORK\\BOOK.ZIP", {{"A.TXT", "alpha"}});
     TChildForm* dir = DirWindow("C:\\WORK");
