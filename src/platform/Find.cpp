@@ -182,8 +182,8 @@ int64_t UnixFromDosTime(uint32_t dosTime) {
     tm.tm_hour = std::min(static_cast<int>(time >> 11), 23);
     tm.tm_min = std::min(static_cast<int>((time >> 5) & 63), 59);
     const int sec = std::min(static_cast<int>(time & 31) * 2, 58);
-    const int64_t minute = ((((int64_t(tm.tm_year) * 16 + tm.tm_mon) * 32 + tm.tm_mday) * 32 + tm.tm_hour) * 64) +
-                           tm.tm_min;
+    const int64_t minute =
+        ((((int64_t(tm.tm_year) * 16 + tm.tm_mon) * 32 + tm.tm_mday) * 32 + tm.tm_hour) * 64) + tm.tm_min;
     if (minute != tMinute.minute) {
         tm.tm_isdst = -1;
         tMinute.start = static_cast<int64_t>(mktime(&tm));
@@ -319,13 +319,19 @@ struct TFindHandle::TState {
     bool matchAll = false; // "*" or "*.*": every name matches
     bool isRoot = false;
     bool noXattr = false; // the folder's file system has no extended attributes
-    std::string pathBuf;  // dirHost + "/" + name, reused for the attribute reads
+    bool foldersOnly = false;
+    std::string pathBuf; // dirHost + "/" + name, reused for the attribute reads
 
     ~TState() {
         if (dir) closedir(dir);
     }
 
     bool Matches(const char* name) const { return matchAll || WildcardMatch(pattern, name); }
+    bool Wanted(const TFindData& data) const { return !foldersOnly || (data.attr & faDirectory); }
+    // A link or an entry of unknown kind may lead to a folder: only a look at it tells.
+    static bool MayBeFolder(unsigned char type) {
+        return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
+    }
 
     // Fills `data` for the entry `name` of the folder; false when it vanished meanwhile.
     bool Describe(const char* name, TFindData& data) {
@@ -355,11 +361,11 @@ struct TFindHandle::TState {
             switch (step) {
             case stDot:
                 step = stDotDot;
-                if (Matches(".") && Describe(".", data)) return kErrSuccess;
+                if (Matches(".") && Describe(".", data) && Wanted(data)) return kErrSuccess;
                 break;
             case stDotDot:
                 step = stEntries;
-                if (Matches("..") && Describe("..", data)) return kErrSuccess;
+                if (Matches("..") && Describe("..", data) && Wanted(data)) return kErrSuccess;
                 break;
             case stEntries: {
                 errno = 0;
@@ -370,8 +376,9 @@ struct TFindHandle::TState {
                 }
                 const char* n = e->d_name;
                 if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) break;
+                if (foldersOnly && !MayBeFolder(e->d_type)) break;
                 if (HasIllegalNameChars(n) || !Matches(n)) break;
-                if (Describe(n, data)) return kErrSuccess;
+                if (Describe(n, data) && Wanted(data)) return kErrSuccess;
                 break;
             }
             case stDone:
@@ -388,7 +395,15 @@ void TFindHandle::Close() {
     state_.reset();
 }
 
+WinError TFindHandle::FirstFolder(const std::string& pattern, TFindData& data) {
+    return Start(pattern, data, true);
+}
+
 WinError TFindHandle::First(const std::string& pattern, TFindData& data) {
+    return Start(pattern, data, false);
+}
+
+WinError TFindHandle::Start(const std::string& pattern, TFindData& data, bool foldersOnly) {
     Close();
     if (pattern.empty()) return kErrPathNotFound;
     TResolved r = Resolve(pattern, true);
@@ -400,6 +415,7 @@ WinError TFindHandle::First(const std::string& pattern, TFindData& data) {
     if (lastChar == '\\' || lastChar == '/' || parts.size() <= 1) return kErrFileNotFound;
 
     auto st = std::make_unique<TState>();
+    st->foldersOnly = foldersOnly;
     st->dirHost = HostParent(r.host);
     st->pattern = parts.back();
     st->isRoot = parts.size() == 2;
@@ -413,7 +429,7 @@ WinError TFindHandle::First(const std::string& pattern, TFindData& data) {
         st->dirFd = fd;
         if (st->dirHost == "/") st->dirHost.clear();
         st->pathBuf = st->dirHost + "/";
-        bool ok = st->Describe(BaseName(r.host), data);
+        bool ok = st->Describe(BaseName(r.host), data) && st->Wanted(data);
         close(fd);
         if (!ok) return kErrFileNotFound;
         state_ = std::move(st);

@@ -52,11 +52,15 @@ public:
     TFindHandle& operator=(const TFindHandle&) = delete;
 
     WinError First(const std::string& pattern, TFindData& data);
+    // Like First, but only folders are yielded: files are passed over without being looked at where
+    // the folder's listing already tells their kind.
+    WinError FirstFolder(const std::string& pattern, TFindData& data);
     WinError Next(TFindData& data); // 18 when the search is done
     void Close();
 
 private:
     struct TState;
+    WinError Start(const std::string& pattern, TFindData& data, bool foldersOnly);
     std::unique_ptr<TState> state_;
 };
 

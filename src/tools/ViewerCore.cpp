@@ -4,6 +4,7 @@
 #include "WinPath.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -156,6 +157,19 @@ size_t TViewerFile::Read(uint64_t pos, void* out, size_t n) {
         std::memcpy(dst + done, p.data.data() + off, take);
         done += take;
     }
+    return n;
+}
+
+size_t TViewerFile::ReadPass(uint64_t pos, void* out, size_t n) {
+    if (!IsOpen() || pos >= size_) return 0;
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - pos));
+    auto* dst = static_cast<char*>(out);
+    size_t done = 0;
+    if (file_.Seek(static_cast<int64_t>(pos), Plat::soFromBeginning) == Plat::kErrSuccess)
+        for (size_t got = 0;
+             done < n && file_.Read(dst + done, n - done, got) == Plat::kErrSuccess && got > 0;)
+            done += got;
+    std::memset(dst + done, 0, n - done); // as with the pages: a file cut short reads as zeros
     return n;
 }
 
@@ -346,40 +360,214 @@ std::string HexRow(uint64_t offset, const unsigned char* bytes, size_t n, const 
 
 namespace {
 
-bool TextSearch(TViewerFile& file, std::string needle, const TViewerSearchOptions& o, uint64_t from,
-                uint64_t& matchStart, uint64_t& matchLength) {
-    if (!o.MatchCase) needle = Plat::UpperCase(needle);
-    std::vector<size_t> map;
-    // Searches one line's shown bytes; `limit` bounds the match start (forwards: at least; backwards:
+// Searches line by line, each line's shown bytes upper-cased as a whole (any script).
+class TLineSearch {
+public:
+    TLineSearch(TViewerFile& file, const std::string& needle, const TViewerSearchOptions& o)
+        : file_(file), needle_(o.MatchCase ? needle : Plat::UpperCase(needle)), o_(o) {}
+
+    // Searches the line at `start`; `limit` bounds the match start (forwards: at least; backwards:
     // below).
-    auto inLine = [&](uint64_t start, uint64_t limit) -> bool {
-        const std::string bytes = file.LineBytes(start);
-        const std::string hay = o.MatchCase ? bytes : UpperMapped(bytes, map);
-        auto toByte = [&](size_t i) { return map.empty() || o.MatchCase ? i : map[i]; };
+    bool InLine(uint64_t start, uint64_t limit, uint64_t& matchStart, uint64_t& matchLength) {
+        const std::string bytes = file_.LineBytes(start);
+        const std::string hay = o_.MatchCase ? bytes : UpperMapped(bytes, map_);
+        auto toByte = [&](size_t i) { return map_.empty() || o_.MatchCase ? i : map_[i]; };
         size_t hit = std::string::npos;
-        if (!o.Backward) {
+        if (!o_.Backward) {
             const uint64_t first = limit > start ? limit - start : 0;
-            for (size_t i = hay.find(needle); i != std::string::npos; i = hay.find(needle, i + 1))
+            for (size_t i = hay.find(needle_); i != std::string::npos; i = hay.find(needle_, i + 1))
                 if (toByte(i) >= first) {
                     hit = i;
                     break;
                 }
         } else {
-            for (size_t i = hay.find(needle); i != std::string::npos; i = hay.find(needle, i + 1))
+            for (size_t i = hay.find(needle_); i != std::string::npos; i = hay.find(needle_, i + 1))
                 if (start + toByte(i) < limit) hit = i;
         }
         if (hit == std::string::npos) return false;
         matchStart = start + toByte(hit);
-        matchLength = toByte(hit + needle.size()) - toByte(hit);
+        matchLength = toByte(hit + needle_.size()) - toByte(hit);
         return true;
-    };
-    if (!o.Backward) {
-        for (uint64_t line = file.LineStartOf(from); line != kNoLine; line = file.NextLineStart(line))
-            if (inLine(line, from)) return true;
-    } else {
+    }
+
+    // Forwards through the lines from the one holding `at` up to those starting before `end`, for a
+    // match starting at `from` or later.
+    bool Forward(uint64_t at, uint64_t from, uint64_t end, uint64_t& matchStart, uint64_t& matchLength) {
+        for (uint64_t line = file_.LineStartOf(at); line != kNoLine && line < end;
+             line = file_.NextLineStart(line))
+            if (InLine(line, from, matchStart, matchLength)) return true;
+        return false;
+    }
+
+    bool Backward(uint64_t from, uint64_t& matchStart, uint64_t& matchLength) {
         if (from == 0) return false;
-        for (uint64_t line = file.LineStartOf(from - 1); line != kNoLine; line = file.PrevLineStart(line))
-            if (inLine(line, from)) return true;
+        for (uint64_t line = file_.LineStartOf(from - 1); line != kNoLine; line = file_.PrevLineStart(line))
+            if (InLine(line, from, matchStart, matchLength)) return true;
+        return false;
+    }
+
+private:
+    TViewerFile& file_;
+    const std::string needle_;
+    const TViewerSearchOptions& o_;
+    std::vector<size_t> map_;
+};
+
+// ---- the forward search for a plain ASCII text
+//
+// Most searches look for a short ASCII text forwards through large files. Upper-casing line by line
+// costs far more than reading, so such a search folds whole blocks through a table (NUL as blank,
+// ASCII letters upper-cased unless case matters) and scans them at once. A hit counts when it lies
+// within the shown part of its line: a line break no more than 1023 bytes before the hit's end, or
+// the file's start. An ASCII text matches in a line with other characters exactly where it matches
+// their ASCII bytes, unless one of them upper-cases to an ASCII letter (the dotless i, the long s):
+// blocks holding such a character are searched line by line.
+
+constexpr uint64_t kFastBlock = 256 * 1024;
+
+// Whether the fast search gives the same matches as the line by line one for this text.
+bool FastSearchable(const std::string& needle, const TViewerSearchOptions& o) {
+    return !o.Backward && IsAscii(needle) &&
+           needle.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+// NUL as blank and, unless case matters, ASCII letters upper-cased; written so that the compiler
+// folds many bytes at a time.
+void Fold(char* data, size_t n, bool matchCase) {
+    constexpr size_t kRun = 64;
+    auto one = [matchCase](unsigned char c) {
+        if (!matchCase)
+            c = static_cast<unsigned char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+        return static_cast<char>(c | (c == 0 ? 0x20 : 0));
+    };
+    auto* p = reinterpret_cast<unsigned char*>(data);
+    size_t i = 0;
+    for (; i + kRun <= n; i += kRun)
+        for (size_t k = 0; k < kRun; ++k)
+            p[i + k] = static_cast<unsigned char>(one(p[i + k]));
+    for (; i < n; ++i)
+        p[i] = static_cast<unsigned char>(one(p[i]));
+}
+
+// A character beyond ASCII whose upper case holds ASCII bytes (or nothing): its UTF-8 form and upper
+// case.
+struct TAsciiUppering {
+    std::string form, upper;
+};
+
+const std::vector<TAsciiUppering>& AsciiUpperings() {
+    static const std::vector<TAsciiUppering> all = [] {
+        std::vector<TAsciiUppering> out;
+        for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+            if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+            std::string form;
+            if (cp < 0x800) {
+                form = {char(0xC0 | cp >> 6), char(0x80 | (cp & 0x3F))};
+            } else if (cp < 0x10000) {
+                form = {char(0xE0 | cp >> 12), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+            } else {
+                form = {char(0xF0 | cp >> 18), char(0x80 | ((cp >> 12) & 0x3F)),
+                        char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+            }
+            std::string up = Plat::UpperCase(form);
+            if (up.empty() || std::any_of(up.begin(), up.end(), [](char c) { return (c & 0x80) == 0; }))
+                out.push_back({std::move(form), std::move(up)});
+        }
+        return out;
+    }();
+    return all;
+}
+
+// The forms of those characters that could take part in a match of the (upper-cased ASCII) text.
+std::vector<std::string> UpperingsFor(const std::string& upperText) {
+    std::vector<std::string> out;
+    for (const TAsciiUppering& u : AsciiUpperings())
+        if (u.upper.empty() || u.upper.find_first_of(upperText) != std::string::npos) out.push_back(u.form);
+    return out;
+}
+
+// The positions in `data` of those forms, rising.
+std::vector<size_t> FindForms(const std::string& data, const std::vector<std::string>& forms) {
+    std::vector<size_t> out;
+    for (const std::string& form : forms)
+        for (const char *at = data.data(), *end = at + data.size();
+             (at = static_cast<const char*>(std::memchr(at, form[0], size_t(end - at)))) != nullptr; ++at)
+            if (size_t(end - at) >= form.size() && std::memcmp(at, form.data(), form.size()) == 0)
+                out.push_back(size_t(at - data.data()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Tells whether a hit lies within the shown part of its line. Hits must be asked about in rising
+// order; each byte before them is looked at once at most.
+class TShownCheck {
+public:
+    TShownCheck(const std::string& hay, uint64_t hayStart) : hay_(hay), hayStart_(hayStart) {}
+
+    bool Shown(uint64_t at, size_t length) {
+        const uint64_t end = at + length;
+        if (end <= kViewerMaxLine) return true;
+        const uint64_t lo = end - kViewerMaxLine - 1; // the earliest line break that keeps it shown
+        uint64_t pos = std::max({scanned_, lo, hayStart_});
+        for (; pos < at; ++pos) {
+            const char c = hay_[static_cast<size_t>(pos - hayStart_)];
+            if (c == '\r' || c == '\n') lastBreak_ = pos;
+        }
+        scanned_ = std::max(scanned_, at);
+        return lastBreak_ != kNoLine && lastBreak_ >= lo && lastBreak_ < at;
+    }
+
+private:
+    const std::string& hay_;
+    const uint64_t hayStart_;
+    uint64_t scanned_ = 0;
+    uint64_t lastBreak_ = kNoLine;
+};
+
+bool FastForward(TViewerFile& file, const std::string& text, const TViewerSearchOptions& o, uint64_t from,
+                 uint64_t& matchStart, uint64_t& matchLength) {
+    std::string needle = text;
+    Fold(needle.data(), needle.size(), o.MatchCase);
+    const size_t n = needle.size();
+    TLineSearch slow(file, text, o);
+    const std::vector<std::string> upperings =
+        o.MatchCase ? std::vector<std::string>() : UpperingsFor(needle);
+    thread_local std::string hay; // kept: a fresh block for each file costs more than reading it
+    for (uint64_t at = from; at < file.Size(); at += kFastBlock) {
+        // The block with the bytes before it that can share a line with its hits, and the bytes after
+        // it that a hit starting in it can reach.
+        const uint64_t start = at > kViewerMaxLine ? at - kViewerMaxLine : 0;
+        const uint64_t end = std::min(file.Size(), at + kFastBlock);
+        hay.resize(static_cast<size_t>(std::min(file.Size(), end + n - 1) - start));
+        hay.resize(file.ReadPass(start, hay.data(), hay.size()));
+        // The lines holding such a character are searched the plain way; their first match before the
+        // block's end bounds the fast scan.
+        uint64_t best = kNoLine, bestLength = 0;
+        for (uint64_t line = kNoLine; size_t i : FindForms(hay, upperings)) {
+            if (file.LineStartOf(start + i) == line) continue;
+            line = file.LineStartOf(start + i);
+            if (slow.InLine(line, from, best, bestLength)) break;
+        }
+        if (best != kNoLine && best >= end) best = kNoLine;
+        Fold(hay.data(), hay.size(), o.MatchCase);
+        TShownCheck check(hay, start);
+        const char* base = hay.data();
+        for (const char* p = base + (at - start);; ++p) {
+            p = static_cast<const char*>(memmem(p, size_t(base + hay.size() - p), needle.data(), n));
+            if (!p) break;
+            const uint64_t pos = start + uint64_t(p - base);
+            if (pos >= std::min(end, best)) break;
+            if (check.Shown(pos, n)) {
+                matchStart = pos;
+                matchLength = n;
+                return true;
+            }
+        }
+        if (best != kNoLine) {
+            matchStart = best;
+            matchLength = bestLength;
+            return true;
+        }
     }
     return false;
 }
@@ -429,5 +617,9 @@ bool ViewerSearch(TViewerFile& file, const std::string& text, const TViewerSearc
         matchLength = needle.size();
         return true;
     }
-    return TextSearch(file, needle, options, from, matchStart, matchLength);
+    if (FastSearchable(needle, options))
+        return FastForward(file, needle, options, from, matchStart, matchLength);
+    TLineSearch search(file, needle, options);
+    return options.Backward ? search.Backward(from, matchStart, matchLength)
+                            : search.Forward(from, from, kNoLine, matchStart, matchLength);
 }

@@ -43,6 +43,8 @@ public:
 
     // Copies up to `n` bytes from `pos`; returns how many (fewer only at the end of the file).
     size_t Read(uint64_t pos, void* out, size_t n);
+    // The same straight from the file, passing the pages by: for a single pass through a file.
+    size_t ReadPass(uint64_t pos, void* out, size_t n);
 
     // ---- lines (positions are byte offsets of line starts) ----
     // The start of the line that holds `pos` (the line feed of a CR LF belongs to its line).

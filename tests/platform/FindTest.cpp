@@ -127,6 +127,39 @@ TEST_F(FindTest, RecordsCarryAttributesTimeAndSize) {
     EXPECT_EQ(d.attr, uint32_t(faHidden | faArchive));
 }
 
+// Listing folders only passes over files unread, yet yields exactly the folders a full listing does,
+// in the same order and with the same records: links to folders count, links to files and dangling
+// links do not.
+TEST_F(FindTest, FolderListingMatchesTheFoldersOfAFullListing) {
+    ws.MakeDir("C:\\Mixed\\Hid");
+    ASSERT_EQ(SetFileAttributes("C:\\Mixed\\Hid", faHidden), kErrSuccess);
+    const std::string dir = ws.Host("C:\\Mixed");
+    ASSERT_EQ(symlink("Sub", (dir + "/tosub").c_str()), 0);
+    ASSERT_EQ(symlink("noext", (dir + "/tofile").c_str()), 0);
+    ASSERT_EQ(symlink("gone", (dir + "/dangling").c_str()), 0);
+    auto records = [](const std::string& pattern, bool foldersOnly) {
+        TFindHandle h;
+        TFindData d;
+        std::vector<std::string> out;
+        WinError e = foldersOnly ? h.FirstFolder(pattern, d) : h.First(pattern, d);
+        if (e) return std::vector<std::string>{"#" + std::to_string(e)};
+        do
+            if (!foldersOnly || (d.attr & faDirectory))
+                out.push_back(d.name + "/" + std::to_string(d.attr) + "/" + std::to_string(d.time));
+        while (h.Next(d) == kErrSuccess);
+        return out;
+    };
+    for (const char* pattern : {"C:\\Mixed\\*.*", "C:\\Mixed\\*", "C:\\Mixed\\t*", "C:\\Mixed\\Sub"}) {
+        std::vector<std::string> all = records(pattern, false);
+        std::erase_if(
+            all, [](const std::string& r) { return !(std::stoul(r.substr(r.find('/') + 1)) & faDirectory); });
+        EXPECT_EQ(records(pattern, true), all) << pattern;
+    }
+    EXPECT_EQ(records("C:\\Mixed\\*", true).size(), 5u); // ".", "..", Hid, Sub, tosub
+    EXPECT_EQ(records("C:\\Mixed\\noext", true), std::vector<std::string>{"#2"});
+    EXPECT_EQ(records("C:\\Mixed\\*.txt", true), std::vector<std::string>{"#2"});
+}
+
 TEST_F(FindTest, NextEndsWithNoMoreFilesAndStaysEnded) {
     TFindHandle h;
     TFindData d;
@@ -217,7 +250,7 @@ TEST_F(FindTest, DosTimesAreLocalAndPacked) {
     EXPECT_EQ(UnixFromDosTime(cases[0].dos), cases[0].unix);
     EXPECT_EQ(UnixFromDosTime(cases[1].dos), cases[1].unix - 1);
     // Neighbouring stamps, in one minute and across the change to summer time, convert one by one.
-    const uint32_t day = (41u << 9 | 3u << 5 | 28u) << 16; // 2021-03-28
+    const uint32_t day = (41u << 9 | 3u << 5 | 28u) << 16;                     // 2021-03-28
     EXPECT_EQ(UnixFromDosTime(day | (1u << 11 | 59u << 5 | 0u)), 1616893140);  // 01:59:00 CET
     EXPECT_EQ(UnixFromDosTime(day | (1u << 11 | 59u << 5 | 29u)), 1616893198); // 01:59:58 CET
     EXPECT_EQ(UnixFromDosTime(day | (3u << 11)), 1616893200);                  // 03:00:00 CEST

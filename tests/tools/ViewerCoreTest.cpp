@@ -3,8 +3,11 @@
 #include "ViewerCore.h"
 
 #include "HostPath.h"
+#include "WinPath.h"
 #include "Workspace.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -252,3 +255,105 @@ TEST_F(ViewerCoreTest, OpenErrorsUseTheViewerTexts) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether the character at `i` can begin a match of `want` (skips the costly look at most bytes).
+bool MayBegin(const std::string& shown, size_t i, const std::string& want, bool matchCase) {
+    const auto b = static_cast<unsigned char>(shown[i]);
+    if (b < 0x80) return (matchCase ? shown[i] : static_cast<char>(std::toupper(b))) == want[0];
+    if (b < 0xC0) return false;
+    const size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    const std::string first = shown.substr(i, len);
+    return (matchCase ? first : Plat::UpperCase(first))[0] == want[0];
+}
+
+// The first match the text rules give, found the plain way: each line's shown bytes (up to its line
+// break, at most 1023, NUL as blank), and a match wherever the upper case of the bytes from a
+// position on equals the text's.
+bool PlainSearch(const std::string& bytes, const std::string& text, bool matchCase, uint64_t from,
+                 uint64_t& at, uint64_t& len) {
+    const std::string want = matchCase ? text : Plat::UpperCase(text);
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string shown = bytes.substr(start, std::min(end - start, kViewerMaxLine));
+        std::replace(shown.begin(), shown.end(), '\0', ' ');
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (start + i < from || !MayBegin(shown, i, want, matchCase)) continue;
+            for (size_t j = i + 1; j <= std::min(shown.size(), i + 2 * want.size()); ++j) {
+                const std::string part = shown.substr(i, j - i);
+                if ((matchCase ? part : Plat::UpperCase(part)) != want) continue;
+                at = start + i;
+                len = j - i;
+                return true;
+            }
+        }
+        start = end +
+                (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n'
+                     ? 2
+                     : 1);
+    }
+    return false;
+}
+
+} // namespace
+
+// Random files of every line-end style, NULs, long lines, letters beyond ASCII (some upper-casing to
+// ASCII) and stray bytes, searched from random positions: the same matches as the plain rules, in
+// small files and across the blocks of larger ones.
+TEST_F(ViewerCoreTest, SearchMatchesThePlainRules) {
+    std::mt19937 rng(11);
+    const std::vector<std::string> pieces = {
+        "x",        "x",        "x",        "y ",   "\r",  "\n", "\r\n", std::string(1, '\0'),
+        "\xc3\xa9", "\xc5\xbf", "\xc4\xb1", "\xff", "\xc5"};
+    const std::vector<std::string> texts = {"needle", "Ne s", "nis", " S", "\xc3\xa9y", "SI"};
+    const std::vector<std::string> planted = {
+        "needle",     "NEEDLE",    "nEeDle",     "ne s",
+        "ne\xc5\xbf", "\xc5\xbfI", "n\xc4\xb1s", std::string("Ne\0s", 4),
+        "s\xc4\xb1"};
+    // A hit ending right at the shown part's end or one past it, after each kind of line start.
+    for (const std::string& lead :
+         std::vector<std::string>{"", "ab\r", "ab\n", "ab\r\n", std::string("\0\n", 2)})
+        for (size_t pad : {1016, 1017, 1018}) {
+            const std::string bytes = lead + std::string(pad, 'x') + "needle\r\nx";
+            Open(bytes);
+            uint64_t at = 0, len = 0, wantAt = 0, wantLen = 0;
+            const bool want = PlainSearch(bytes, "needle", false, 0, wantAt, wantLen);
+            EXPECT_EQ(want, pad <= 1017) << pad;
+            EXPECT_EQ(ViewerSearch(file, "NEEDLE", {}, false, 0, at, len), want) << lead.size() << " " << pad;
+            EXPECT_EQ(at, wantAt);
+        }
+    for (int round = 0; round < 60; ++round) {
+        const bool big = round % 15 == 0;
+        std::string bytes;
+        const size_t size = big ? 600'000 : 200 + rng() % 4000;
+        while (bytes.size() < size) {
+            if (rng() % 200 == 0)
+                bytes += std::string(900 + rng() % 300, 'x'); // lines near 1023
+            else if (rng() % 60 == 0)
+                bytes += planted[rng() % planted.size()];
+            else
+                bytes += pieces[rng() % pieces.size()];
+        }
+        if (big) // hits at the edges of the search's blocks, one within a long line
+            for (uint64_t edge : {256 * 1024 - 3, 512 * 1024 - 700})
+                bytes.replace(edge, 6, "needle");
+        Open(bytes);
+        for (int probe = 0; probe < 8; ++probe) {
+            const std::string& text = texts[rng() % texts.size()];
+            TViewerSearchOptions o;
+            o.MatchCase = probe % 3 == 2;
+            const uint64_t from = probe < 2 ? 0 : rng() % bytes.size();
+            uint64_t at = 0, len = 0, wantAt = 0, wantLen = 0;
+            const bool want = PlainSearch(bytes, text, o.MatchCase, from, wantAt, wantLen);
+            SCOPED_TRACE("round " + std::to_string(round) + " text " + text + " from " +
+                         std::to_string(from));
+            ASSERT_EQ(ViewerSearch(file, text, o, false, from, at, len), want);
+            if (want) {
+                EXPECT_EQ(at, wantAt);
+                EXPECT_EQ(len, wantLen);
+            }
+        }
+    }
+}

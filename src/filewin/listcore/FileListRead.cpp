@@ -101,7 +101,8 @@ void TFileListModel::ScanMask(TScan& scan, const std::string& dir, const std::st
     // Names that differ only in case keep their own case: cased alike they would fold into one entry,
     // and an entry must name exactly the file it shows.
     const std::set<std::string> twins = textCase_ == tcNone ? std::set<std::string>() : Plat::CaseTwins(dir);
-    Plat::WinError err = find.First(Plat::WinJoin(dir, mask), d);
+    const std::string pattern = Plat::WinJoin(dir, mask);
+    Plat::WinError err = dirsOnly ? find.FirstFolder(pattern, d) : find.First(pattern, d);
     for (; err == 0 && scan.error == 0; err = find.Next(d)) {
         if (twins.empty() || !twins.contains(Plat::UpperCase(d.name))) d.name = Cased(d.name);
         bool hidden = Hidden(d.attr) && !showSystemFiles_;
@@ -140,7 +141,7 @@ void TFileListModel::ScanTree(TScan& scan, const std::string& dir) {
     std::vector<std::string> subdirs;
     Plat::TFindHandle find;
     Plat::TFindData d;
-    for (Plat::WinError err = find.First(Plat::WinJoin(dir, "*.*"), d); err == 0; err = find.Next(d))
+    for (Plat::WinError err = find.FirstFolder(Plat::WinJoin(dir, "*.*"), d); err == 0; err = find.Next(d))
         if ((d.attr & Plat::faDirectory) && d.name != "." && d.name != ".." &&
             (showSystemFiles_ || !Hidden(d.attr)))
             subdirs.push_back(Plat::WinJoin(dir, d.name));
