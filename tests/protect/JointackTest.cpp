@@ -126,6 +126,7 @@ TEST_F(JointackTest, AcrossRemovableDisksAndRejoinedByTheRealProgram) {
     job.Output = "A:\\SETUP.EXE";
     job.Capacity = 1300000;
     job.StubHost = bin + "/Jointack.exe";
+    ws.MakeFloppyHold(job.StubHost);
     ws.MakeDir("C:\\TEMP");
     job.TempDir = "C:\\TEMP";
     const TSplitResult r = WriteSplitSet(job, ui);

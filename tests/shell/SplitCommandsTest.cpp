@@ -3,6 +3,7 @@
 // set, and across the disks of the removable drive A:.
 #include "Main.h"
 #include "Rejoin.h"
+#include "SiblingProgram.h"
 #include "SplitDisk.h"
 
 #include "Balloon.h"
@@ -162,6 +163,7 @@ TEST_F(SplitCommandsTest, TheDialogTakesTheSelectionAndTheSetIsWrittenAndReporte
 // Onto A: with 1.44 MB disks (pieces of 219136 bytes; the program and the first piece share the
 // first disk): each further disk is asked for in a question and "inserted" by the test.
 TEST_F(SplitCommandsTest, AcrossTheDisksOfTheRemovableDriveA) {
+    ws.MakeFloppyHold(SiblingProgram("Jointack.exe"));
     std::vector<std::string> disks;
     auto takeOut = [&] {
         disks.push_back(ws.MakeDir("C:\\DISKS\\DISK" + std::to_string(disks.size() + 1)));

@@ -12,20 +12,34 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr uint64_t kFloppyBytes = 1457664;
+}
+
 TWorkspace::TWorkspace(const std::string& extraDrives) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tbtest.XXXXXX";
     std::string buf = pattern;
     if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a temporary folder");
     root_ = buf;
+    extraDrives_ = extraDrives;
     fs::create_directories(root_ + "/c/home");
     fs::create_directories(root_ + "/a");
-    std::string table = "C:=" + root_ + "/c,3,TESTDISK;A:=" + root_ + "/a,2,,1457664";
-    if (!extraDrives.empty()) table += ";" + extraDrives;
-    setenv("THISTLEBROOK_DRIVES", table.c_str(), 1);
     setenv("THISTLEBROOK_HOME", (root_ + "/c/home").c_str(), 1);
-    Plat::ReloadDriveTable();
+    SetDriveTable(kFloppyBytes);
     Plat::SetCurrentDirectory("C:\\");
+}
+
+void TWorkspace::SetDriveTable(uint64_t floppyBytes) {
+    std::string table = "C:=" + root_ + "/c,3,TESTDISK;A:=" + root_ + "/a,2,," + std::to_string(floppyBytes);
+    if (!extraDrives_.empty()) table += ";" + extraDrives_;
+    setenv("THISTLEBROOK_DRIVES", table.c_str(), 1);
+    Plat::ReloadDriveTable();
+}
+
+void TWorkspace::MakeFloppyHold(const std::string& programHost) {
+    const uint64_t program = fs::file_size(programHost);
+    if (2 * program > kFloppyBytes) SetDriveTable(kFloppyBytes + program);
 }
 
 TWorkspace::~TWorkspace() {

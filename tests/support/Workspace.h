@@ -27,9 +27,14 @@ public:
     std::string MakeDir(const std::string& winPath) const;
     std::string ReadFile(const std::string& winPath) const;
     bool Exists(const std::string& winPath) const;
+    // The removable drive A: is a 1.44 MB floppy; a disk must also hold a set's first piece beside
+    // `program` (the rejoining program, many times larger in a build with sanitizers): the disk
+    // grows by the program's size when it would not fit twice.
+    void MakeFloppyHold(const std::string& programHost);
 
 private:
-    std::string root_;
+    void SetDriveTable(uint64_t floppyBytes);
+    std::string root_, extraDrives_;
 };
 
 // A GoogleTest fixture owning a TWorkspace.
