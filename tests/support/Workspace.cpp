@@ -39,7 +39,7 @@ void TWorkspace::SetDriveTable(uint64_t floppyBytes) {
 
 void TWorkspace::MakeFloppyHold(const std::string& programHost) {
     const uint64_t program = fs::file_size(programHost);
-    if (2 * program > kFloppyBytes) SetDriveTable(kFloppyBytes + program);
+    if (program > kFloppyBytes) SetDriveTable(program + kFloppyBytes / 2);
 }
 
 TWorkspace::~TWorkspace() {

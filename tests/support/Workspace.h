@@ -27,9 +27,9 @@ public:
     std::string MakeDir(const std::string& winPath) const;
     std::string ReadFile(const std::string& winPath) const;
     bool Exists(const std::string& winPath) const;
-    // The removable drive A: is a 1.44 MB floppy; a disk must also hold a set's first piece beside
-    // `program` (the rejoining program, many times larger in a build with sanitizers): the disk
-    // grows by the program's size when it would not fit twice.
+    // The removable drive A: is a 1.44 MB floppy. A split set puts `program` (the rejoining program)
+    // on its first disk, which a build with sanitizers makes larger than a floppy: A: then holds the
+    // program and half a floppy, about the room a floppy leaves beside the program otherwise.
     void MakeFloppyHold(const std::string& programHost);
 
 private:
