@@ -5,6 +5,7 @@
 #include "Workspace.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,15 +108,47 @@ inline std::vector<THeaderName> HeaderNames(const std::string& zip) {
 
 // C:\DOCS.ZIP holding docs/a.txt (text) and docs/sub/b.bin (random), both encrypted with "s3cret";
 // the sources stay under C:\SRC.
+// The wrong passwords the extractor's tests type. A wrong password passes the format's one-byte
+// check once in 256 (the encryption header's random bytes differ in every archive) and then fails
+// later and otherwise; those tests count the prompts, so each must be refused at the check.
+inline const char* const kWrongPasswords[] = {"wrong", "no", "x", "y", "z", "w", "v", "u"};
+
+// Whether every item refuses every one of kWrongPasswords at the password check.
+inline bool WrongPasswordsRefused(const std::string& archive) {
+    TAbZipKit kit;
+    kit.SetFileName(archive);
+    for (const char* wrong : kWrongPasswords)
+        for (int i = 0; i < kit.ItemCount(); ++i) {
+            kit.Password = wrong;
+            try {
+                TAbMemoryStream out;
+                kit.Archive()->ExtractItemToStream(kit.ItemAt(i), out);
+                return false;
+            } catch (const EAbZipInvalidPassword&) {
+            } catch (...) {
+                return false;
+            }
+        }
+    return true;
+}
+
+// C:\DOCS.ZIP: docs\a.txt and docs\sub\b.bin under the password "s3cret".
 inline void MakeDocsArchive(TWorkspace& ws) {
     ws.MakeFile("C:\\SRC\\docs\\a.txt", TextBytes(40000));
     ws.MakeFile("C:\\SRC\\docs\\sub\\b.bin", RandomBytes(20000));
-    TAbZipKit kit;
-    kit.Password = "s3cret";
-    kit.BaseDirectory = "C:\\SRC";
-    kit.StoreOptions |= soRecurse;
-    kit.SetFileName("C:\\DOCS.ZIP");
-    kit.AddMatching("docs\\*");
+    for (int round = 0; round < 20; ++round) {
+        std::filesystem::remove(ws.Host("C:\\DOCS.ZIP"));
+        {
+            TAbZipKit kit;
+            kit.Password = "s3cret";
+            kit.BaseDirectory = "C:\\SRC";
+            kit.StoreOptions |= soRecurse;
+            kit.SetFileName("C:\\DOCS.ZIP");
+            kit.AddMatching("docs\\*");
+        }
+        if (WrongPasswordsRefused("C:\\DOCS.ZIP")) return;
+    }
+    ADD_FAILURE() << "no archive refusing every wrong password at the check in 20 tries";
 }
 
 // Decodes an item into memory (password check, Inflate, CRC check).
