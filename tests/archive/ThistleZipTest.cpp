@@ -108,7 +108,10 @@ TEST_F(ThistleZip, WrongPasswordKeepsTheExistingFile) {
     ws.MakeFile("C:\\SRC\\a.txt", TextBytes(5000));
     ws.MakeFile("C:\\OUT\\a.txt", "mine");
     std::string out;
-    ASSERT_EQ(Thistle("zip add C:/E.ZIP --password right --base C:/SRC a.txt", &out), 0) << out;
+    do {
+        fs::remove(ws.Host("C:\\E.ZIP"));
+        ASSERT_EQ(Thistle("zip add C:/E.ZIP --password right --base C:/SRC a.txt", &out), 0) << out;
+    } while (!PasswordsRefused("C:\\E.ZIP", std::vector<std::string>{"wrong"}));
     EXPECT_EQ(Thistle("zip extract C:/E.ZIP --password wrong --base C:/OUT", &out), 1);
     EXPECT_NE(out.find("invalid password (engine message 4)"), std::string::npos) << out;
     EXPECT_EQ(ws.ReadFile("C:\\OUT\\a.txt"), "mine");

@@ -237,11 +237,14 @@ TEST_F(ZipEngine, CommentLengthAndTheEndRecordSearch) {
 }
 
 TEST_F(ZipEngine, PasswordsAndRetries) {
-    {
+    // The wrong answers below must fail at the password check, which each passes once in 256.
+    do {
+        std::filesystem::remove(ws.Host("C:\\P.ZIP"));
         TAbZipKit kit;
         kit.Password = "right";
         Build(kit, "C:\\P.ZIP");
-    }
+    } while (
+        !PasswordsRefused("C:\\P.ZIP", std::vector<std::string>{"wrong", "w1", "w2", "w3", "nope", "bad"}));
     TAbZipKit kit;
     kit.SetFileName("C:\\P.ZIP");
     auto items = ByName(kit);

@@ -129,11 +129,15 @@ TEST_F(ZipSafety, LyingItemsFailAsItemFailures) {
 TEST_F(ZipSafety, FailedExtractionKeepsTheExistingFile) {
     ws.MakeFile("C:\\SRC\\a.txt", RandomBytes(300000)); // stored: progress comes in several steps
     for (const char* pw : {"", "right"}) {
-        TAbZipKit kit;
-        kit.Password = pw;
-        kit.BaseDirectory = "C:\\SRC";
-        kit.SetFileName(*pw ? "C:\\E.ZIP" : "C:\\P.ZIP");
-        kit.AddMatching("a.txt");
+        // "wrong" must fail at the password check, which it passes once in 256 archives.
+        do {
+            std::filesystem::remove(ws.Host(*pw ? "C:\\E.ZIP" : "C:\\P.ZIP"));
+            TAbZipKit kit;
+            kit.Password = pw;
+            kit.BaseDirectory = "C:\\SRC";
+            kit.SetFileName(*pw ? "C:\\E.ZIP" : "C:\\P.ZIP");
+            kit.AddMatching("a.txt");
+        } while (*pw && !PasswordsRefused("C:\\E.ZIP", std::vector<std::string>{"wrong"}));
     }
     const std::string plain = ws.ReadFile("C:\\P.ZIP");
     std::string badCrc = plain, cut = plain;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AbZipKit.h"
+#include "RefusedPasswords.h"
 #include "Workspace.h"
 
 #include <cstdlib>
@@ -113,25 +114,6 @@ inline std::vector<THeaderName> HeaderNames(const std::string& zip) {
 // later and otherwise; those tests count the prompts, so each must be refused at the check.
 inline const char* const kWrongPasswords[] = {"wrong", "no", "x", "y", "z", "w", "v", "u"};
 
-// Whether every item refuses every one of kWrongPasswords at the password check.
-inline bool WrongPasswordsRefused(const std::string& archive) {
-    TAbZipKit kit;
-    kit.SetFileName(archive);
-    for (const char* wrong : kWrongPasswords)
-        for (int i = 0; i < kit.ItemCount(); ++i) {
-            kit.Password = wrong;
-            try {
-                TAbMemoryStream out;
-                kit.Archive()->ExtractItemToStream(kit.ItemAt(i), out);
-                return false;
-            } catch (const EAbZipInvalidPassword&) {
-            } catch (...) {
-                return false;
-            }
-        }
-    return true;
-}
-
 // C:\DOCS.ZIP: docs\a.txt and docs\sub\b.bin under the password "s3cret".
 inline void MakeDocsArchive(TWorkspace& ws) {
     ws.MakeFile("C:\\SRC\\docs\\a.txt", TextBytes(40000));
@@ -146,7 +128,7 @@ inline void MakeDocsArchive(TWorkspace& ws) {
             kit.SetFileName("C:\\DOCS.ZIP");
             kit.AddMatching("docs\\*");
         }
-        if (WrongPasswordsRefused("C:\\DOCS.ZIP")) return;
+        if (PasswordsRefused("C:\\DOCS.ZIP", kWrongPasswords)) return;
     }
     ADD_FAILURE() << "no archive refusing every wrong password at the check in 20 tries";
 }

@@ -13,6 +13,7 @@
 #include "Passdlg.h"
 #include "PeerTools.h"
 #include "QXSpeedButton.h"
+#include "RefusedPasswords.h"
 #include "Rename.h"
 #include "SetZipDetails.h"
 #include "Wait.h"
@@ -340,8 +341,12 @@ TEST_F(ArchiveCommandsTest, MovingOutLeavesTheArchiveOneItemShorter) {
 }
 
 TEST_F(ArchiveCommandsTest, PasswordsAreAskedAndACancelSkipsOnlyThatItem) {
-    MakeZip("C:\\WORK\\SAFE.ZIP", {{"PLAIN.TXT", "open"}, {"S1.TXT", "secret one"}, {"S2.TXT", "secret two"}},
-            "pw", {"S1.TXT", "S2.TXT"});
+    do {
+        fs::remove(ws.Host("C:\\WORK\\SAFE.ZIP"));
+        MakeZip("C:\\WORK\\SAFE.ZIP",
+                {{"PLAIN.TXT", "open"}, {"S1.TXT", "secret one"}, {"S2.TXT", "secret two"}}, "pw",
+                {"S1.TXT", "S2.TXT"});
+    } while (!PasswordsRefused("C:\\WORK\\SAFE.ZIP", std::vector<std::string>{"wrong"}));
     TChildForm* w = ArchiveWindow("C:\\WORK\\SAFE.ZIP");
     ASSERT_TRUE(w);
     form->Answer = "C:\\OUT";
