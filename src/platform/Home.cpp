@@ -1,6 +1,8 @@
 // The per-user home folder and the program's own folder.
 #include "Home.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -19,7 +21,8 @@ std::string HomeDir() {
         const char* home = std::getenv("HOME");
         dir = std::string(home && *home ? home : "/tmp") + "/.config/thistlebrook";
     }
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
     std::error_code ec;
     fs::create_directories(dir, ec);
     return dir;
@@ -41,6 +44,21 @@ std::string ProgramHostPath() {
 std::string ProgramHostDir() {
     std::string exe = ProgramHostPath();
     return exe.empty() ? fs::current_path().string() : fs::path(exe).parent_path().string();
+}
+
+std::string SiblingProgram(const std::string& name) {
+    const auto sameName = [&](const std::string& entry) {
+        return entry.size() == name.size() &&
+               std::equal(entry.begin(), entry.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(ProgramHostDir(), ec))
+        if (entry.is_regular_file(ec) && sameName(entry.path().filename().string()))
+            return entry.path().string();
+    return {};
 }
 
 } // namespace Plat

@@ -22,4 +22,8 @@ std::string ProgramHostDir();
 // The full host path of the running program.
 std::string ProgramHostPath();
 
+// The host path of a program delivered beside the running one (Jointack.exe, Unfurlo.Exe), its
+// name matched without case; "" when it is not there.
+std::string SiblingProgram(const std::string& name);
+
 } // namespace Plat

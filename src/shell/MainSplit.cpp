@@ -1,11 +1,11 @@
 // "&Split file across Drive...": the split dialog, the wait window (live, with a Cancel button) while
 // the set is written, a new disk asked for before each piece on a removable drive, and the report.
+#include "Home.h"
 #include "Main.h"
 
 #include "Find.h"
 #include "MessageDialogs.h"
 #include "Modal.h"
-#include "SiblingProgram.h"
 #include "SplitDisk.h"
 #include "SplitSet.h"
 #include "Temp.h"
@@ -85,7 +85,7 @@ void TMainForm::SplitFiles() {
     job.RunChoice = form.ComboBox1->currentIndex();
     job.Output = SplitOutputName(form.SplitEdit->text().trimmed().toStdString());
     job.TempDir = Settings.TempDir.empty() ? Plat::GetTempPath() : Settings.TempDir;
-    job.StubHost = SiblingProgram("Jointack.exe");
+    job.StubHost = Plat::SiblingProgram("Jointack.exe");
     if (job.StubHost.empty()) return ShowAlert("Error", kStubMissing);
     uint32_t attr = 0;
     if (Plat::GetFileAttributes(job.Output, attr) == Plat::kErrSuccess &&

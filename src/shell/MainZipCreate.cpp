@@ -5,13 +5,13 @@
 #include "ErrorReport.h"
 #include "FileMeta.h"
 #include "Files.h"
+#include "Home.h"
 #include "HostPath.h"
 #include "InOutError.h"
 #include "Main.h"
 #include "MessageDialogs.h"
 #include "NewZip.h"
 #include "PathAccess.h"
-#include "SiblingProgram.h"
 #include "WinPath.h"
 
 #include <QFile>
@@ -66,7 +66,7 @@ void MakeSelfExtractingArchive(const std::string& archive) {
         return;
     // The stub is the program's own sibling, not a file of the user's drives: it is read from the
     // program's folder wherever that lies.
-    QFile stubFile(QString::fromStdString(SiblingProgram("Unfurlo.Exe")));
+    QFile stubFile(QString::fromStdString(Plat::SiblingProgram("Unfurlo.Exe")));
     if (!stubFile.open(QIODevice::ReadOnly))
         throw EInOutError(Plat::kErrFileNotFound, "Unfurlo.Exe: " + ErrorText(Plat::kErrFileNotFound));
     const QByteArray stubBytes = stubFile.readAll();

@@ -1,9 +1,9 @@
 // "&Split file across Drive..." through the real main window, the real split dialog, the questions
 // and the real Jointack.exe beside the program as the set's stub: to a fixed drive, over an existing
 // set, and across the disks of the removable drive A:.
+#include "Home.h"
 #include "Main.h"
 #include "Rejoin.h"
-#include "SiblingProgram.h"
 #include "SplitDisk.h"
 
 #include "Balloon.h"
@@ -163,7 +163,7 @@ TEST_F(SplitCommandsTest, TheDialogTakesTheSelectionAndTheSetIsWrittenAndReporte
 // Onto A: with 1.44 MB disks (pieces of 219136 bytes; the program and the first piece share the
 // first disk): each further disk is asked for in a question and "inserted" by the test.
 TEST_F(SplitCommandsTest, AcrossTheDisksOfTheRemovableDriveA) {
-    ws.MakeFloppyHold(SiblingProgram("Jointack.exe"));
+    ws.MakeFloppyHold(Plat::SiblingProgram("Jointack.exe"));
     std::vector<std::string> disks;
     auto takeOut = [&] {
         disks.push_back(ws.MakeDir("C:\\DISKS\\DISK" + std::to_string(disks.size() + 1)));

@@ -39,7 +39,7 @@ uint64_t Number(const std::string& text, uint64_t min, uint64_t max, const char*
 
 int RunSplit(const TArgs& args) {
     TSplitJob job;
-    job.StubHost = (std::filesystem::path(Plat::ProgramHostDir()) / "Jointack.exe").string();
+    job.StubHost = Plat::SiblingProgram("Jointack.exe");
     std::vector<std::string> names;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--size" && i + 1 < args.size())
