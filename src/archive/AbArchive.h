@@ -130,6 +130,8 @@ protected:
 };
 
 struct TAbCoders;
+struct TAbItemSettings;
+class TAbSavePool;
 struct TAbCodersDeleter {
     void operator()(TAbCoders* coders) const;
 };
@@ -175,7 +177,6 @@ public:
     static uint64_t MaxArchiveSize;
 
 private:
-    friend class TAbZipHelper;
     friend class TAbUnzipHelper;
     void Load();
     void OpenArchiveFile(bool create);
@@ -200,7 +201,13 @@ private:
     void WriteTarget(TAbZipItem& item, const std::string& target, bool mayExist);
     bool WriteNewTarget(TAbZipItem& item, const std::string& target);
     bool IsRetired(const TAbZipItem* item) const;
-    void SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t& offset);
+    void SaveNewItem(const TAbItemSettings& settings, TAbZipItem& item, TAbWriteBuffer& out,
+                     uint32_t& offset);
+    bool TryNewItem(TAbZipItem& item, const std::function<void()>& compress,
+                    const std::function<bool()>& fatal = {});
+    void SavePooledItem(TAbSavePool& pool, TAbZipItem& item, TAbWriteBuffer& out, uint32_t& offset);
+    std::unique_ptr<TAbSavePool> MakeSavePool(const TAbItemSettings& settings);
+    std::function<void(uint64_t done, uint64_t size)> ItemProgress(TAbZipItem& item); // its progress events
     void AddFoundFiles(const std::string& dir, const std::string& pattern, bool recurse, uint32_t searchAttr);
 
     std::string fileName_; // full Windows path; empty for a stream archive

@@ -5,6 +5,7 @@
 #include "AbCharset.h"
 #include "AbCoders.h"
 #include "AbVMStrm.h"
+#include "AbZipPool.h"
 
 #include "Drives.h"
 #include "FileMeta.h"
@@ -17,158 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-// Compresses (and encrypts) one file into a virtual memory stream and fills in the item's fields.
-class TAbZipHelper {
-public:
-    TAbZipHelper(TAbZipArchive& archive, TAbZipItem& item, TAbStream& out)
-        : a_(archive), item_(item), out_(out) {}
-
-    void Execute() {
-        TAbFileStream in(item_.DiskFileName, Plat::faccRead, Plat::fshRead, Plat::fcOpenExisting);
-        uint32_t attr = 0, dosTime = 0;
-        Plat::WinError err = in.File().GetAttributesAndTime(attr, dosTime);
-        if (err) throw EAbFOpenError(err, item_.DiskFileName);
-        size_ = in.Size();
-        // 0xFFFFFFFF itself marks the 64-bit extension, so the largest storable size is one less.
-        if (size_ >= 0xFFFFFFFFull) throw EAbZipTooLarge();
-        item_.GeneralPurposeBitFlag = 0;
-        item_.VersionMadeBy = 20;
-        item_.ExternalFileAttributes = attr & 0xFF;
-        item_.UncompressedSize = uint32_t(size_);
-        item_.LastModFileTime = uint16_t(dosTime & 0xFFFF);
-        item_.LastModFileDate = uint16_t(dosTime >> 16);
-        encrypt_ = !a_.S->Password.empty();
-        crc_ = 0;
-        if (encrypt_) {
-            std::vector<unsigned char> buf(32768);
-            for (size_t got; (got = in.Read(buf.data(), buf.size())) > 0;)
-                crc_ = AbCrc32(crc_, buf.data(), got);
-            in.Seek(0, 0);
-            crcKnown_ = true;
-        }
-        out_.Seek(0, 0);
-        out_.Truncate();
-        switch (a_.S->CompressionMethodToUse) {
-        case smStored:
-            Store(in);
-            break;
-        case smDeflated:
-            Deflate(in);
-            break;
-        default:
-            Deflate(in);
-            if (out_.Size() - (encrypt_ ? TAbZDecoder::HeaderSize : 0) >= size_) {
-                out_.Seek(0, 0);
-                out_.Truncate();
-                in.Seek(0, 0);
-                Store(in);
-            }
-        }
-        item_.CRC32 = crc_;
-        item_.CompressedSize = uint32_t(out_.Size());
-        if (out_.Size() >= 0xFFFFFFFFull) throw EAbZipTooLarge();
-        if (encrypt_) item_.GeneralPurposeBitFlag |= Ab_GeneralFlagEncrypted;
-    }
-
-private:
-    void StartEncryption() {
-        if (!encrypt_) return;
-        decoder_ = std::make_unique<TAbZDecoder>(a_.S->Password);
-        unsigned char header[TAbZDecoder::HeaderSize];
-        decoder_->MakeHeader(header, crc_);
-        out_.Write(header, sizeof header);
-    }
-
-    void Emit(unsigned char* data, size_t count) {
-        if (decoder_) decoder_->Encode(data, count);
-        out_.Write(data, count);
-    }
-
-    void Progress(uint64_t done) {
-        if (!a_.S->OnArchiveItemProgress || size_ == 0) return;
-        uint8_t percent = uint8_t(done * 100 / size_);
-        if (percent == lastPercent_) return;
-        lastPercent_ = percent;
-        bool abort = false;
-        a_.S->OnArchiveItemProgress(a_.Sender(), &item_, percent, abort);
-        if (abort) throw EAbUserAbort();
-    }
-
-    void Store(TAbFileStream& in) {
-        StartEncryption();
-        uint32_t crc = 0;
-        uint64_t done = 0;
-        std::vector<unsigned char>& buf = a_.Coders().in;
-        for (size_t got = 8192; got == 8192;) { // a short piece is the end of the file
-            got = in.Read(buf.data(), 8192);
-            if (got == 0) break;
-            crc = AbCrc32(crc, buf.data(), got);
-            Emit(buf.data(), got);
-            done += got;
-            Progress(done);
-        }
-        crc_ = crc;
-        item_.CompressionMethod = cmStored;
-        item_.VersionNeededToExtract = 10;
-    }
-
-    static int Level(TAbZipDeflationOption option) {
-        switch (option) {
-        case doMaximum:
-            return 9;
-        case doFast:
-            return 3;
-        case doSuperFast:
-            return 1;
-        default:
-            return 5;
-        }
-    }
-
-    void Deflate(TAbFileStream& in) {
-        StartEncryption();
-        TAbCoders& coders = a_.Coders();
-        z_stream& z = coders.Deflater(Level(a_.S->DeflationOption));
-        std::vector<unsigned char>& inBuf = coders.in;
-        std::vector<unsigned char>& outBuf = coders.out;
-        uint32_t crc = 0;
-        uint64_t done = 0;
-        int flush = Z_NO_FLUSH;
-        do {
-            size_t got = in.Read(inBuf.data(), inBuf.size());
-            done += got;
-            crc = AbCrc32(crc, inBuf.data(), got);
-            // A short read is the end of the file: no further read is needed to find out.
-            flush = got < inBuf.size() ? Z_FINISH : Z_NO_FLUSH;
-            z.next_in = inBuf.data();
-            z.avail_in = uInt(got);
-            do {
-                z.next_out = outBuf.data();
-                z.avail_out = uInt(outBuf.size());
-                deflate(&z, flush);
-                size_t produced = outBuf.size() - z.avail_out;
-                if (produced) Emit(outBuf.data(), produced);
-            } while (z.avail_out == 0);
-            Progress(done);
-        } while (flush != Z_FINISH);
-        crc_ = crc;
-        if (done != size_) size_ = done; // the file changed while it was read
-        item_.UncompressedSize = uint32_t(done);
-        item_.CompressionMethod = cmDeflated;
-        item_.VersionNeededToExtract = 20;
-    }
-
-    TAbZipArchive& a_;
-    TAbZipItem& item_;
-    TAbStream& out_;
-    uint64_t size_ = 0;
-    bool encrypt_ = false;
-    bool crcKnown_ = false;
-    uint32_t crc_ = 0;
-    std::unique_ptr<TAbZDecoder> decoder_;
-    uint8_t lastPercent_ = 255;
-};
 
 namespace {
 
@@ -252,28 +101,56 @@ std::string SpanLabel(int disk) {
 
 } // namespace
 
+std::function<void(uint64_t, uint64_t)> TAbZipArchive::ItemProgress(TAbZipItem& item) {
+    return [this, &item, last = uint8_t(255)](uint64_t done, uint64_t size) mutable {
+        if (!S->OnArchiveItemProgress || size == 0) return;
+        uint8_t percent = uint8_t(done * 100 / size);
+        if (percent == last) return;
+        last = percent;
+        bool abort = false;
+        S->OnArchiveItemProgress(Sender(), &item, percent, abort);
+        if (abort) throw EAbUserAbort();
+    };
+}
+
+// Runs `compress` for a new or freshened item. A user's abort passes on, and so does any failure
+// `fatal` names as the archive's own; any other failure is the item's: it is reported and the item
+// drops out of the save (false).
+bool TAbZipArchive::TryNewItem(TAbZipItem& item, const std::function<void()>& compress,
+                               const std::function<bool()>& fatal) {
+    try {
+        compress();
+        return true;
+    } catch (const EAbUserAbort&) {
+        item.Action = aaNone;
+        throw;
+    } catch (...) {
+        if (fatal && fatal()) throw;
+        ReportFailure(&item, item.Action == aaAdd ? ptAdd : ptFreshen);
+        item.Action = aaNone;
+        indexValid_ = false;
+        return false;
+    }
+}
+
 // Compresses a new or freshened item straight into the output: its local header first (the name
 // known, the sizes and CRC not yet), then the data, then the header again over the first one with
 // its final fields (same length). A failure of the item (its file) leaves the output as it was
 // before the item, reports the item and drops it; a user's abort and a failure of the output itself
 // are passed on.
-void TAbZipArchive::SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t& offset) {
+void TAbZipArchive::SaveNewItem(const TAbItemSettings& settings, TAbZipItem& item, TAbWriteBuffer& out,
+                                uint32_t& offset) {
     const uint64_t headerAt = out.Position();
     TAbZipLocalFileHeader local;
     static_cast<TAbZipFileHeader&>(local) = item;
     const std::string provisional = local.Encode();
     out.Write(provisional.data(), provisional.size());
     TAbTailStream data(out, headerAt + provisional.size());
-    try {
-        TAbZipHelper(*this, item, data).Execute();
-    } catch (const EAbUserAbort&) {
-        item.Action = aaNone;
-        throw;
-    } catch (...) {
-        if (data.TargetFailed()) throw; // the archive being written failed: the whole save does
-        ReportFailure(&item, item.Action == aaAdd ? ptAdd : ptFreshen);
-        item.Action = aaNone;
-        indexValid_ = false;
+    const TAbHeaderSeed seed = AbDrawHeaderSeed();
+    auto compress = [&] {
+        TAbZipHelper(settings, Coders(), item.DiskFileName, item, data, seed, ItemProgress(item)).Execute();
+    };
+    if (!TryNewItem(item, compress, [&] { return data.TargetFailed(); })) {
         out.Seek(int64_t(headerAt), 0);
         out.Truncate();
         return;
@@ -281,6 +158,31 @@ void TAbZipArchive::SaveNewItem(TAbZipItem& item, TAbWriteBuffer& out, uint32_t&
     static_cast<TAbZipFileHeader&>(local) = item;
     out.WriteAt(headerAt, local.Encode());
     offset = uint32_t(headerAt);
+}
+
+// Writes a new item the save pool compressed: its header with the final fields, then its data. A
+// failure of the item reports and drops it, as above; nothing of it has been written then.
+void TAbZipArchive::SavePooledItem(TAbSavePool& pool, TAbZipItem& item, TAbWriteBuffer& out,
+                                   uint32_t& offset) {
+    TAbSavePool::TJob* job = nullptr;
+    if (!TryNewItem(item, [&] { job = &pool.Next(ItemProgress(item)); })) return;
+    static_cast<TAbZipDirectoryFileHeader&>(item) = job->Fields;
+    TAbZipLocalFileHeader local;
+    static_cast<TAbZipFileHeader&>(local) = item;
+    const std::string header = local.Encode();
+    offset = uint32_t(out.Position());
+    out.Write(header.data(), header.size());
+    out.CopyFrom(*job->Data, job->Data->Size());
+}
+
+// The save pool for the new items, when there are several and more than one core to share them.
+std::unique_ptr<TAbSavePool> TAbZipArchive::MakeSavePool(const TAbItemSettings& settings) {
+    std::vector<TAbZipItem*> fresh;
+    for (auto& item : items_)
+        if (item->Action == aaAdd || item->Action == aaFreshen) fresh.push_back(item.get());
+    const unsigned workers = AbSaveWorkerCount();
+    if (workers < 2 || fresh.size() < 2) return nullptr;
+    return std::make_unique<TAbSavePool>(settings, fresh, workers);
 }
 
 void TAbZipArchive::DoSave() {
@@ -339,7 +241,10 @@ void TAbZipArchive::DoSave() {
     };
     TAbSaveWriter w(out, spanning, nextDisk);
 
+    const TAbItemSettings settings{S->Password, S->CompressionMethodToUse, S->DeflationOption};
     try {
+        // Made inside the try: its workers stop before anything the catch below undoes.
+        std::unique_ptr<TAbSavePool> pool = spanning ? nullptr : MakeSavePool(settings);
         const size_t n = items_.size();
         std::vector<uint32_t> offsets(n, 0);
         std::vector<uint16_t> disks(n, 0);
@@ -384,24 +289,22 @@ void TAbZipArchive::DoSave() {
             case aaAdd:
             case aaFreshen: {
                 if (!spanning) {
-                    SaveNewItem(item, *buffered, offsets[i]);
+                    if (pool)
+                        SavePooledItem(*pool, item, *buffered, offsets[i]);
+                    else
+                        SaveNewItem(settings, item, *buffered, offsets[i]);
                     if (item.Action != aaNone) checkRoom(0);
                     break;
                 }
                 // A spanned set cannot go back to a header on an earlier disk: the data is made in
                 // memory (spilling to a swap file) first, and the header is written with its fields.
                 if (!vms) vms = std::make_unique<TAbVirtualMemoryStream>();
-                try {
-                    TAbZipHelper(*this, item, *vms).Execute();
-                } catch (const EAbUserAbort&) {
-                    item.Action = aaNone;
-                    throw;
-                } catch (...) {
-                    ReportFailure(&item, item.Action == aaAdd ? ptAdd : ptFreshen);
-                    item.Action = aaNone;
-                    indexValid_ = false;
-                    break;
-                }
+                auto compress = [&] {
+                    TAbZipHelper(settings, Coders(), item.DiskFileName, item, *vms, AbDrawHeaderSeed(),
+                                 ItemProgress(item))
+                        .Execute();
+                };
+                if (!TryNewItem(item, compress)) break;
                 TAbZipLocalFileHeader local;
                 static_cast<TAbZipFileHeader&>(local) = item;
                 std::string header = local.Encode();

@@ -6,7 +6,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <random>
 
 uint16_t AbGetU16(const unsigned char* p) {
     return uint16_t(p[0] | p[1] << 8);
@@ -215,11 +214,8 @@ bool TAbZDecoder::CheckHeader(unsigned char header[HeaderSize], const TAbZipFile
     return header[11] == (item.CRC32 >> 24);
 }
 
-void TAbZDecoder::MakeHeader(unsigned char header[HeaderSize], uint32_t crc) {
-    static std::random_device device;
-    std::mt19937 gen(device());
-    for (size_t i = 0; i < 10; ++i)
-        header[i] = (unsigned char)(gen() & 0xFF);
+void TAbZDecoder::MakeHeader(unsigned char header[HeaderSize], uint32_t crc, const unsigned char random[10]) {
+    std::copy(random, random + 10, header);
     header[10] = (unsigned char)((crc >> 16) & 0xFF);
     header[11] = (unsigned char)(crc >> 24);
     Encode(header, HeaderSize);

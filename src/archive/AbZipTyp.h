@@ -130,8 +130,8 @@ public:
     // Decrypts a 12-byte encryption header and tests its check bytes: with a data descriptor the
     // last byte against the high byte of the DOS time, else against the CRC's top byte.
     bool CheckHeader(unsigned char header[HeaderSize], const TAbZipFileHeader& item);
-    // A fresh encryption header for plain data with this CRC (random bytes, then the check bytes).
-    void MakeHeader(unsigned char header[HeaderSize], uint32_t crc);
+    // A fresh encryption header for plain data with this CRC: ten random bytes, then the check bytes.
+    void MakeHeader(unsigned char header[HeaderSize], uint32_t crc, const unsigned char random[10]);
 
 private:
     unsigned char DecryptByte() const;

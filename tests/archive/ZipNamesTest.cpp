@@ -87,7 +87,8 @@ TEST(ZipCrypt, RoundTripAndCheckBytes) {
     unsigned char header[12];
     TAbZipFileHeader item;
     item.CRC32 = 0xA1B2C3D4;
-    enc.MakeHeader(header, item.CRC32);
+    const unsigned char random[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    enc.MakeHeader(header, item.CRC32, random);
     enc.Encode(reinterpret_cast<unsigned char*>(data.data()), data.size());
     EXPECT_NE(data, plain);
     unsigned char copy[12];

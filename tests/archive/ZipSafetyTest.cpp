@@ -174,12 +174,15 @@ TEST_F(ZipSafety, FailedExtractionKeepsTheExistingFile) {
             TFailures failures;
             failures.Attach(kit);
             if (c.fault == kDiskFull) Plat::TFileFaults::FailWritesAfter(100000);
-            if (c.fault == kCancel)
+            if (c.fault == kCancel) {
                 EXPECT_THROW(kit.ExtractMatching("*"), EAbUserAbort) << c.what;
-            else
+            } else {
                 kit.ExtractMatching("*");
+            }
             Plat::TFileFaults::Clear();
-            if (existing) EXPECT_EQ(ws.ReadFile("C:\\OUT\\a.txt"), "precious") << c.what;
+            if (existing) {
+                EXPECT_EQ(ws.ReadFile("C:\\OUT\\a.txt"), "precious") << c.what;
+            }
             EXPECT_EQ(Names(ws.Host("C:\\OUT")),
                       existing ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{})
                 << c.what << (existing ? " (over a file)" : " (new file)");

@@ -13,7 +13,7 @@
 template <class Passwords> bool PasswordsRefused(const std::string& archive, const Passwords& wrong) {
     TAbZipKit kit;
     kit.SetFileName(archive);
-    for (const std::string password : wrong)
+    for (const auto& password : wrong)
         for (int i = 0; i < kit.ItemCount(); ++i) {
             if (!kit.ItemAt(i)->IsEncrypted()) continue;
             kit.Password = password;
