@@ -24,6 +24,7 @@ TAbSavePool::TAbSavePool(const TAbItemSettings& settings, const std::vector<TAbZ
         jobs_.push_back(std::move(job));
     }
     workers = std::max(1u, workers);
+    window_ = size_t(workers) * 2; // set before any worker reads it
     for (unsigned i = 0; i < workers; ++i)
         workers_.emplace_back([this] { Work(); });
 }
@@ -45,7 +46,7 @@ void TAbSavePool::Work() {
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock,
-                          [&] { return stop_ || (started_ < jobs_.size() && started_ < taken_ + Window()); });
+                          [&] { return stop_ || (started_ < jobs_.size() && started_ < taken_ + window_); });
             if (stop_) return;
             job = jobs_[started_++].get();
         }

@@ -3,7 +3,7 @@
 // archive comes out byte for byte as a one-thread save writes it: an item's bytes depend only on its
 // file, the save's settings and its header seed, and the seeds are drawn in list order up front.
 //
-// Memory stays bounded: at most Window() items are compressed or waiting at a time, and each keeps
+// Memory stays bounded: at most two items per worker are compressed or waiting at a time, and each keeps
 // at most MemoryPerItem bytes in memory (the rest goes to a swap file). Every event still comes from
 // the saving thread, in list order: it reports the progress of the item it waits for.
 #pragma once
@@ -50,7 +50,6 @@ public:
     TJob& Next(const TAbZipHelper::TProgress& tick);
 
 private:
-    size_t Window() const { return workers_.size() * 2; }
     void Work();
     void Compress(TJob& job, TAbCoders& coders);
 
@@ -59,6 +58,7 @@ private:
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    size_t window_ = 0;  // jobs in flight at most: compressing, or done and not yet taken
     size_t started_ = 0; // jobs handed to a worker
     size_t taken_ = 0;   // jobs handed to the writer
     std::atomic<bool> stop_{false};
