@@ -4,6 +4,7 @@
 #include "Process.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -241,6 +242,69 @@ std::string FindDesktopFile(const std::string& desktopId) {
         }
     }
     return {};
+}
+
+std::string ExecQuote(const std::string& arg) {
+    std::string out = "\"";
+    for (char c : arg) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string DesktopEntryText(const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::string text = "[Desktop Entry]\n";
+    for (const auto& [key, value] : keys) {
+        text += key + "=";
+        for (char c : value) {
+            switch (c) {
+            case '\\':
+                text += "\\\\";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            default:
+                text += c;
+            }
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+WinError SaveDesktopEntry(const std::string& hostPath,
+                          const std::vector<std::pair<std::string, std::string>>& keys) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(fs::path(hostPath).parent_path(), ec);
+    const std::string temp = hostPath + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << DesktopEntryText(keys);
+        out.flush();
+        if (!out) {
+            fs::remove(temp, ec);
+            return kErrWriteFault;
+        }
+    }
+    fs::permissions(
+        temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+        ec);
+    fs::rename(temp, hostPath, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return kErrAccessDenied;
+    }
+    return kErrSuccess;
 }
 
 } // namespace Plat

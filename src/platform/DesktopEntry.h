@@ -46,6 +46,15 @@ struct TDesktopCommand {
 WinError DesktopEntryCommand(const TDesktopEntry& entry, const std::vector<std::string>& files,
                              TDesktopCommand& command);
 
+// Writing: an Exec argument quoted so that SplitExec gives it back (double quotes, with \" \` \$
+// \\ inside, "%" doubled), and a desktop entry's text from its keys in order ("[Desktop Entry]",
+// then "Key=Value" lines with the string escapes applied).
+std::string ExecQuote(const std::string& arg);
+std::string DesktopEntryText(const std::vector<std::pair<std::string, std::string>>& keys);
+// Writes a desktop entry (a temporary file renamed into place), readable by everyone.
+WinError SaveDesktopEntry(const std::string& hostPath,
+                          const std::vector<std::pair<std::string, std::string>>& keys);
+
 // The file of a desktop id ("org.example.App.desktop") in the applications folders of
 // XDG_DATA_HOME and XDG_DATA_DIRS, where "-" in the id may stand for a subfolder; empty when none.
 std::string FindDesktopFile(const std::string& desktopId);

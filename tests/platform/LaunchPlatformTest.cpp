@@ -163,6 +163,21 @@ TEST(DesktopEntryExec, QuotingAndFieldCodes) {
     EXPECT_EQ(c.args, args);
 }
 
+TEST(DesktopEntryExec, WrittenEntriesGiveTheirArgumentsBack) {
+    const std::vector<std::string> args = {"sh", "-c", "echo \"$HOME\" `id` 100% \\n", "/opt/My Files/a\tb"};
+    std::string exec;
+    for (const std::string& a : args)
+        exec += (exec.empty() ? "" : " ") + ExecQuote(a);
+    TDesktopEntry e;
+    ASSERT_TRUE(
+        ParseDesktopEntry(DesktopEntryText({{"Type", "Application"}, {"Name", "A\\B"}, {"Exec", exec}}), e));
+    EXPECT_EQ(e.Value("Name"), "A\\B");
+    TDesktopCommand c;
+    ASSERT_EQ(DesktopEntryCommand(e, {}, c), kErrSuccess);
+    EXPECT_EQ(c.program, FindProgramInPath("sh"));
+    EXPECT_EQ(c.args, std::vector<std::string>(args.begin() + 1, args.end()));
+}
+
 TEST(DesktopEntryExec, RefusesWhatCannotRun) {
     const struct {
         const char* text;

@@ -5,6 +5,7 @@
 #include "SplitSet.h"
 
 #include "CipherTestUtil.h"
+#include "ShellCommand.h"
 #include "Workspace.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs a shell command; its exit code (-1 when it did not end normally).
-int Shell(const std::string& cmd) {
-    const int status = std::system(cmd.c_str());
-    return (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 // A few megabytes of mixed files in C:\SRC.
 class JointackTest : public ::testing::Test {

@@ -4,10 +4,13 @@
 #include "ImageLib.h"
 #include "MessageDialogs.h"
 #include "Password.h"
+#include "RenameList.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Files an installation could not replace while they were in use take their places now.
+    Plat::ApplyPendingRenames();
     QApplication app(argc, argv);
     // Error reports keep the title the application had before it names itself.
     CaptureErrorTitle();
