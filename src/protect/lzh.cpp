@@ -53,26 +53,45 @@ void WriteOne(const TLzhWriteByte& writeByte, unsigned value) {
     if (written < 1) throw ElzhException(kLzhWriteFailed);
 }
 
-// The number of leading bytes (1..60) two strings in the ring have in common; the first byte is
-// known to be equal (both strings sit in the tree of that byte).
-unsigned CommonLength(const std::uint8_t* a, const std::uint8_t* b) {
-    unsigned i = 1;
-    for (; i + 8 <= kMaxMatch; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (const std::uint64_t d = x ^ y) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return i + static_cast<unsigned>(std::countr_zero(d)) / 8;
-            } else {
-                return i + static_cast<unsigned>(std::countl_zero(d)) / 8;
+std::uint64_t LoadBigEndian(const std::uint8_t* at) {
+    std::uint64_t v;
+    std::memcpy(&v, at, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+
+// The string being inserted, read once: its bytes 1..56 as seven big-endian words, so that one
+// word comparison with a node's string tells both where they part and which one is greater.
+struct TKey {
+    static constexpr unsigned kWords = (kMaxMatch - 1) / 8;
+    std::uint64_t word[kWords];
+    const std::uint8_t* bytes;
+
+    explicit TKey(const std::uint8_t* key) : bytes(key) {
+        for (unsigned w = 0; w < kWords; ++w)
+            word[w] = LoadBigEndian(key + 1 + 8 * w);
+    }
+
+    // The number of leading bytes (1..60) the key has in common with `node` (the first byte is
+    // known to be equal: both sit in the tree of that byte); `cmp` gets the sign of key - node at
+    // the first difference, 0 when all 60 are equal. (Starting past the prefix the key is known to
+    // share with the nearest smaller and greater nodes passed on the way down was measured: the
+    // extra dependency costs more than the words it skips.)
+    unsigned Common(const std::uint8_t* node, int& cmp) const {
+        for (unsigned w = 0; w < kWords; ++w) {
+            const std::uint64_t n = LoadBigEndian(node + 1 + 8 * w);
+            if (n != word[w]) {
+                cmp = word[w] > n ? 1 : -1;
+                return 1 + 8 * w + static_cast<unsigned>(std::countl_zero(n ^ word[w])) / 8;
             }
         }
+        unsigned i = 1 + 8 * kWords;
+        while (i < kMaxMatch && bytes[i] == node[i])
+            ++i;
+        cmp = i < kMaxMatch ? int(bytes[i]) - int(node[i]) : 0;
+        return i;
     }
-    while (i < kMaxMatch && a[i] == b[i])
-        ++i;
-    return i;
-}
+};
 
 struct TEncoder {
     THuffman huff;
@@ -99,16 +118,20 @@ struct TEncoder {
     }
 
     void InsertNode(unsigned r) {
-        const std::uint8_t* key = &text[r];
-        unsigned p = kRingSize + 1 + key[0];
+        const TKey key(&text[r]);
+        unsigned p = kRingSize + 1 + key.bytes[0];
         int cmp = 1;
         rson[r] = lson[r] = kEmpty;
-        matchLength = 0;
+        // The best match so far in locals: the tables are bytes, which the compiler must assume
+        // may alias the members.
+        unsigned bestLength = 0, bestPosition = matchPosition;
         for (;;) {
             if (cmp >= 0) {
                 if (rson[p] == kEmpty) {
                     rson[p] = static_cast<std::uint16_t>(r);
                     dad[r] = static_cast<std::uint16_t>(p);
+                    matchLength = bestLength;
+                    matchPosition = bestPosition;
                     return;
                 }
                 p = rson[p];
@@ -116,23 +139,26 @@ struct TEncoder {
                 if (lson[p] == kEmpty) {
                     lson[p] = static_cast<std::uint16_t>(r);
                     dad[r] = static_cast<std::uint16_t>(p);
+                    matchLength = bestLength;
+                    matchPosition = bestPosition;
                     return;
                 }
                 p = lson[p];
             }
-            const unsigned i = CommonLength(key, &text[p]);
-            cmp = i < kMaxMatch ? int(key[i]) - int(text[p + i]) : 0;
+            const unsigned i = key.Common(&text[p], cmp);
             if (i > kThreshold) {
                 const unsigned position = ((r - p) & kRingMask) - 1;
-                if (i > matchLength) {
-                    matchPosition = position;
-                    matchLength = i;
+                if (i > bestLength) {
+                    bestPosition = position;
+                    bestLength = i;
                     if (i >= kMaxMatch) break;
-                } else if (i == matchLength && position < matchPosition) {
-                    matchPosition = position;
+                } else if (i == bestLength && position < bestPosition) {
+                    bestPosition = position;
                 }
             }
         }
+        matchLength = bestLength;
+        matchPosition = bestPosition;
         // A full match: the new string takes the old node's place.
         dad[r] = dad[p];
         lson[r] = lson[p];

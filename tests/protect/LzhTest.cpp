@@ -143,6 +143,24 @@ TEST(LzhCodec, EncoderChoosesMatchesByTheClassicRules) {
     }
 }
 
+// The exact stream of a mixed input that wraps the ring a hundred times (text, a zero run, noise),
+// pinned by its hash: any change to how the encoder walks or rebuilds its trees that alters which
+// match is coded shows here, though the stream would still decode.
+TEST(LzhCodec, EncoderOutputIsPinned) {
+    std::mt19937 rng(11);
+    std::string input = MixedCorpus(300000, 9) + std::string(5000, '\0');
+    for (int i = 0; i < 20000; ++i)
+        input += static_cast<char>(rng() & 0xFF);
+    input += MixedCorpus(100000, 10);
+    const std::string stream = Encode(input);
+    std::uint64_t hash = 1469598103934665603ull; // FNV-1a
+    for (const unsigned char c : stream)
+        hash = (hash ^ c) * 1099511628211ull;
+    EXPECT_EQ(stream.size(), 228408u);
+    EXPECT_EQ(hash, 0xf601078ccf574c63ull);
+    EXPECT_EQ(Decode(stream, input.size()), input);
+}
+
 TEST(LzhCodec, DecoderStopsAtCountEvenInsideAMatch) {
     const std::string input = "abc" + std::string(200, 'q');
     const std::string stream = Encode(input);
