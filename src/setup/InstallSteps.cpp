@@ -103,15 +103,16 @@ uint64_t VolumesSize(const TInstallState& s) {
 
 // ------------------------------------------------------------------ unpacking
 
-// Reads the joined file through a 2048-byte buffer, letting the user interface run after each call.
+// Reads the joined file through a 2048-byte buffer, letting the user interface run at each refill
+// (a round of the event loop per byte would make the decoding crawl).
 class TJoinedReader {
 public:
     TJoinedReader(const std::string& path, TInstallUi& ui) : path_(path), ui_(ui) {
         CheckIO(file_.Open(path, Plat::faccRead, Plat::fshRead, Plat::fcOpenExisting), path);
     }
     bool Next(unsigned char& b) {
-        ui_.Pump();
         if (at_ == end_) {
+            ui_.Pump();
             CheckIO(file_.Read(buffer_, sizeof buffer_, end_), path_);
             at_ = 0;
             if (end_ == 0) {

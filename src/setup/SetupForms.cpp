@@ -86,7 +86,7 @@ private:
     int percent_ = 0;
 };
 
-// The logo: a thistle head over the product's initial, drawn in a 204 x 66 box.
+// The logo: a thistle beside the product's name, drawn in a 204 x 66 box.
 void DrawLogo(QPainter& p, const QRect& box) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -103,12 +103,12 @@ void DrawLogo(QPainter& p, const QRect& box) {
     p.setBrush(QColor(60, 160, 60));
     p.drawEllipse(head, 12, 10);
     QFont font("Times New Roman");
-    font.setPixelSize(30);
+    font.setPixelSize(24);
     font.setBold(true);
     font.setItalic(true);
     p.setFont(font);
     p.setPen(QColor(255, 255, 0));
-    p.drawText(box.adjusted(62, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "Thistle");
+    p.drawText(box.adjusted(58, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "Thistlebrook");
     p.restore();
 }
 

@@ -1,9 +1,13 @@
 // The help context table.
 #include "HelpTopics.h"
 
+#include "HelpBook.h"
 #include "Home.h"
+#include "HostPath.h"
+#include "Profile.h"
 
 #include <algorithm>
+#include <filesystem>
 
 const std::vector<THelpTopic>& HelpTopics() {
     static const std::vector<THelpTopic> topics = {
@@ -49,5 +53,14 @@ const THelpTopic* FindHelpTopic(int context) {
 }
 
 QString HelpPagesDir() {
-    return QString::fromStdString(Plat::ProgramHostDir()) + QStringLiteral("/help");
+    const std::string beside = Plat::ProgramHostDir() + "/help";
+    if (std::filesystem::exists(beside + "/" + kHelpContentsPage)) return QString::fromStdString(beside);
+    // An installed program: its pages came as the help book in the Windows folder's Help folder, and
+    // are read from it into the home folder.
+    const std::string windows = Plat::GetWindowsDirectory();
+    const Plat::TResolved book = Plat::Resolve(windows + "\\Help\\Brookwyn.Hlp");
+    const std::string pages = Plat::HomeSubdir("help");
+    if (!windows.empty() && book.exists && Plat::UnpackHelpBook(book.host, pages))
+        return QString::fromStdString(pages);
+    return QString::fromStdString(beside);
 }

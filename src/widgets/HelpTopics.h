@@ -20,5 +20,7 @@ const THelpTopic* FindHelpTopic(int context);
 inline constexpr const char* kHelpContentsPage = "index.html";
 inline constexpr const char* kHelpDesktopPage = "desktop.html";
 
-// The folder of the help pages: "help" beside the running program.
+// The folder of the help pages: "help" beside the running program; for an installed program, the
+// pages of the help book Brookwyn.Hlp in the Windows folder's Help folder (HelpBook.h), read into
+// the home folder's "help".
 QString HelpPagesDir();

@@ -3,6 +3,7 @@
 // the installed Unmoorex.exe takes it all away again but the user's files and settings.
 #include "InstallFixture.h"
 
+#include "HelpBook.h"
 #include "Profile.h"
 #include "Registry.h"
 #include "ShellCommand.h"
@@ -51,8 +52,10 @@ TEST_F(InstallProgram, PackInstallAndUninstallTheBuiltPrograms) {
     EXPECT_TRUE(ws.ReadFile(kDest + "\\Brookwyn.Exe") == ws.ReadFile("C:\\BUILT\\Brookwyn.Exe"));
     EXPECT_TRUE(ws.ReadFile(kDest + "\\Unmoorex.exe") == ws.ReadFile("C:\\BUILT\\Unmoorex.Exe"));
     const std::string help = Plat::GetWindowsDirectory() + "\\Help\\Brookwyn.HLP";
-    EXPECT_NE(ws.ReadFile(help).find("<section id=\"index.html\">"), std::string::npos)
-        << "the help book holds every page";
+    size_t helpPages = 0;
+    for (const auto& e : fs::directory_iterator(bin + "/help"))
+        helpPages += e.path().extension() == ".html";
+    EXPECT_EQ(Plat::SplitHelpBook(ws.ReadFile(help)).size(), helpPages) << "the help book holds every page";
     EXPECT_NE(ws.ReadFile(kDest + "\\Ilanot32.dll").find("LICENCE AGREEMENT"), std::string::npos);
     EXPECT_NE(ws.ReadFile(kDest + "\\Crde96v3.dll").find("Brookwyn.Exe\t"), std::string::npos);
     Plat::TShellLink link;

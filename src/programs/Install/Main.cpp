@@ -11,6 +11,7 @@
 #include "SetupForms.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <iostream>
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     TSetupBackground background(QString::fromStdString(state.Product));
+    // The whole screen, also where no window manager would make a full-screen window so.
+    background.setGeometry(QGuiApplication::primaryScreen()->geometry());
     background.showFullScreen();
     AlertDialog();
     return RunInstall(state);

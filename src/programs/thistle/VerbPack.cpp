@@ -2,6 +2,7 @@
 // the built programs, with the installer's own code (InstallPack.h).
 #include "Thistle.h"
 
+#include "HelpBook.h"
 #include "Home.h"
 #include "InstallPack.h"
 #include "LicenceText.h"
@@ -41,26 +42,18 @@ void WriteText(const std::string& host, const std::string& text) {
     if (!out.flush()) throw EFailed("cannot write " + host);
 }
 
-// The help book: every help page of `helpFolder`, one after another in one HTML file, each behind
-// an anchor named after its page.
+// The help book of the pages in `helpFolder` (HelpBook.h).
 std::string HelpBook(const std::string& helpFolder) {
-    std::vector<std::string> pages;
+    std::vector<std::string> names;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(helpFolder, ec))
-        if (e.path().extension() == ".html") pages.push_back(e.path().string());
-    if (pages.empty()) throw EFailed("no help pages in " + helpFolder);
-    std::sort(pages.begin(), pages.end());
-    std::string book = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Thistlebrook Help</title>"
-                       "</head><body>\n";
-    for (const std::string& page : pages) {
-        std::string html = ReadText(page);
-        const size_t body = html.find("<body");
-        const size_t start = body == std::string::npos ? 0 : html.find('>', body) + 1;
-        const size_t end = std::min(html.size(), html.rfind("</body>"));
-        book += "<section id=\"" + fs::path(page).filename().string() + "\">\n" +
-                html.substr(start, end - start) + "\n</section>\n<hr>\n";
-    }
-    return book + "</body></html>\n";
+        if (e.path().extension() == ".html") names.push_back(e.path().filename().string());
+    if (names.empty()) throw EFailed("no help pages in " + helpFolder);
+    std::sort(names.begin(), names.end());
+    std::vector<Plat::THelpPage> pages;
+    for (const std::string& name : names)
+        pages.push_back({name, ReadText(helpFolder + "/" + name)});
+    return Plat::MakeHelpBook(pages);
 }
 
 // What the set's files hold, one line each: name, size, CRC-32.
