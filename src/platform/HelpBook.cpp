@@ -1,6 +1,8 @@
 // The help book.
 #include "HelpBook.h"
 
+#include "Home.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +38,10 @@ bool PageName(const std::string& name) {
 }
 
 } // namespace
+
+std::string HelpPagesCacheDir() {
+    return HomeDir() + "/help";
+}
 
 std::string MakeHelpBook(const std::vector<THelpPage>& pages) {
     std::string book = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Thistlebrook Help</title>"

@@ -28,4 +28,8 @@ std::vector<THelpPage> SplitHelpBook(const std::string& book);
 // rewritten when the book is newer). False when there is no book or it holds no pages.
 bool UnpackHelpBook(const std::string& bookHost, const std::string& folderHost);
 
+// Where an installed program keeps the pages read from its book: "help" in the home folder (host
+// path; not created here).
+std::string HelpPagesCacheDir();
+
 } // namespace Plat

@@ -3,6 +3,7 @@
 
 #include "DesktopEntry.h"
 #include "Files.h"
+#include "HelpBook.h"
 #include "HostPath.h"
 #include "Registry.h"
 #include "RenameList.h"
@@ -138,7 +139,9 @@ std::vector<std::string> RemoveInstallation(const std::string& product, const TI
         std::filesystem::remove(what.DesktopEntry, ec);
         if (ec) problems.push_back(what.DesktopEntry + ": " + ec.message());
     }
-    Plat::RemoveDirectory(what.Location); // only when empty: the user's own files stay
+    std::error_code ec;
+    std::filesystem::remove_all(Plat::HelpPagesCacheDir(), ec); // read from the help book
+    Plat::RemoveDirectory(what.Location);                       // only when empty: the user's own files stay
     const Plat::TRegKey lm = Plat::RegRoot(Plat::hkLocalMachine);
     const Plat::WinError e = lm.DeleteKey(std::string(kUninstallKey) + "\\" + product);
     if (e != Plat::kErrSuccess && e != Plat::kErrFileNotFound)

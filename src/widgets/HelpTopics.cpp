@@ -59,7 +59,7 @@ QString HelpPagesDir() {
     // are read from it into the home folder.
     const std::string windows = Plat::GetWindowsDirectory();
     const Plat::TResolved book = Plat::Resolve(windows + "\\Help\\Brookwyn.Hlp");
-    const std::string pages = Plat::HomeSubdir("help");
+    const std::string pages = Plat::HelpPagesCacheDir();
     if (!windows.empty() && book.exists && Plat::UnpackHelpBook(book.host, pages))
         return QString::fromStdString(pages);
     return QString::fromStdString(beside);

@@ -72,7 +72,11 @@ TEST_F(InstallProgram, PackInstallAndUninstallTheBuiltPrograms) {
               0);
     ASSERT_EQ(settings.SetValue("AllowDelete", "0"), 0);
 
+    // The installed file manager reads its help pages from the book when first asked for help.
+    ASSERT_TRUE(Plat::UnpackHelpBook(ws.Host(help), Plat::HelpPagesCacheDir()));
+
     ASSERT_EQ(Shell(Quoted(ws.Host(kDest + "\\Unmoorex.exe")) + " --yes"), 0);
+    EXPECT_FALSE(fs::exists(Plat::HelpPagesCacheDir())) << "the pages read from the book go too";
     EXPECT_EQ(Names(kDest), (std::set<std::string>{"NOTES.TXT"}));
     EXPECT_FALSE(ws.Exists(help));
     EXPECT_TRUE(Names("C:\\DATA\\applications").empty()) << "no shortcut, no menu entry";
