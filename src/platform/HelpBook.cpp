@@ -61,16 +61,21 @@ std::string MakeHelpBook(const std::vector<THelpPage>& pages) {
 std::vector<THelpPage> SplitHelpBook(const std::string& book) {
     std::vector<THelpPage> pages;
     const std::string open = "<section id=\"", close = "\n</section>";
-    for (size_t at = book.find(open); at != std::string::npos; at = book.find(open, at + 1)) {
+    // Pages do not nest: the next one is looked for after the end of this one.
+    for (size_t at = book.find(open); at != std::string::npos;) {
         const size_t tagEnd = book.find(">\n", at);
-        const size_t end = tagEnd == std::string::npos ? tagEnd : book.find(close, tagEnd);
+        // An empty page ends right after the line of its tag.
+        const size_t end = tagEnd == std::string::npos ? tagEnd : book.find(close, tagEnd + 1);
         if (end == std::string::npos) break;
+        const size_t next = book.find(open, end);
         const std::string tag = book.substr(at, tagEnd - at);
         const std::string name = Attribute(tag, "id");
-        if (!PageName(name)) continue;
-        pages.push_back({name, "<html>\n<head><meta charset=\"utf-8\"><title>" + Attribute(tag, "title") +
-                                   "</title></head>\n<body>\n" + book.substr(tagEnd + 2, end - tagEnd - 2) +
-                                   "\n</body>\n</html>\n"});
+        if (PageName(name))
+            pages.push_back({name, "<html>\n<head><meta charset=\"utf-8\"><title>" + Attribute(tag, "title") +
+                                       "</title></head>\n<body>\n" +
+                                       book.substr(tagEnd + 2, end > tagEnd + 1 ? end - tagEnd - 2 : 0) +
+                                       "\n</body>\n</html>\n"});
+        at = next;
     }
     return pages;
 }

@@ -36,6 +36,21 @@ TEST(HelpBook, OnlyPageNamesAreWritten) {
     EXPECT_EQ(pages[0].Name, "ok_page-2.html");
 }
 
+// Found by the fuzzer: an empty page took the rest of the book as its body, and a page holding
+// the text of another page's tag gave that page twice.
+TEST(HelpBook, EmptyAndNestedPagesStayInTheirBounds) {
+    const std::vector<THelpPage> pages = SplitHelpBook(
+        "<section id=\"empty.html\">Keys</p>\n</section>\n<hr>\n"
+        "<section id=\"outer.html\" title=\"O\">\n<section id=\"inner.html\" title=\"I\">\nX\n</section>\n"
+        "<section id=\"last.html\" title=\"L\">\nY\n</section>\n");
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].Name, "empty.html");
+    EXPECT_NE(pages[0].Html.find("<body>\n\n</body>"), std::string::npos) << pages[0].Html;
+    EXPECT_EQ(pages[1].Name, "outer.html");
+    EXPECT_EQ(pages[2].Name, "last.html");
+    EXPECT_EQ(SplitHelpBook(MakeHelpBook(pages)).size(), 3u);
+}
+
 namespace {
 std::string Read(const std::string& host) {
     std::ifstream in(host, std::ios::binary);
@@ -54,6 +69,7 @@ TEST_F(WorkspaceTest, HelpBookIsUnpackedOnceAndAgainWhenNewer) {
     EXPECT_NE(Read(folder + "/index.html").find("one"), std::string::npos);
 
     ws.MakeFile("C:\\WIN\\HELP\\BOOK.HLP", MakeHelpBook({{"index.html", "<body>two</body>"}}));
+    fs::last_write_time(book, fs::last_write_time(folder + "/index.html") - std::chrono::seconds(5));
     ASSERT_TRUE(UnpackHelpBook(book, folder));
     EXPECT_NE(Read(folder + "/index.html").find("one"), std::string::npos)
         << "not read again while not newer";
