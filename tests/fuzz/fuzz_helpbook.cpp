@@ -2,18 +2,10 @@
 //
 // Input: a help book. Every page it yields has a name that is a plain "*.html" file name (so no page
 // is written outside the pages' folder), and a book made of those pages gives them back.
+#include "FuzzRequire.h"
 #include "HelpBook.h"
 
-#include <cstdlib>
 #include <string>
-
-namespace {
-
-void Require(bool ok) {
-    if (!ok) std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

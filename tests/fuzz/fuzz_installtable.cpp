@@ -2,18 +2,10 @@
 //
 // Input: the end of an installer. A table that reads holds plain file names whose records lie one
 // after another and end at the total, names no more than three volumes, and encodes back to itself.
+#include "FuzzRequire.h"
 #include "InstallTable.h"
 
-#include <cstdlib>
 #include <string>
-
-namespace {
-
-void Require(bool ok) {
-    if (!ok) std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
