@@ -15,6 +15,9 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick attr inotify-tools poppler-utils
   # the desktop's default applications for the launcher (xdg-mime, xdg-open) and file types
   xdg-utils file
+  # the Debian package: CPack's dependency list, its checks (lintian, desktop entry, AppStream,
+  # MIME database, manual pages)
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info man-db
   # peers the interoperability tests and benchmarks run against
   zip unzip 7zip p7zip-full libarchive-tools lhasa python3 openssl trash-cli
 )
