@@ -1,9 +1,9 @@
 // Renders an SVG picture to square PNG files, one per size: the icons of the desktop's
-// hicolor theme are drawn at build time from the one scalable picture.
+// hicolor theme are drawn at build time from the one scalable picture. The picture holds no text,
+// so it is painted without a display or an application object.
 //
 //   RenderIcon PICTURE.svg OUTDIR NAME SIZE...   writes OUTDIR/SIZExSIZE/apps/NAME.png
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -15,8 +15,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PICTURE.svg OUTDIR NAME SIZE...\n", argv[0]);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     QSvgRenderer picture(QString::fromLocal8Bit(argv[1]));
     if (!picture.isValid()) {
         std::fprintf(stderr, "%s: not a picture\n", argv[1]);
