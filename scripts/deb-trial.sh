@@ -22,14 +22,26 @@ rm -f build/release/thistlebrook_*.deb
 deb=$(echo "$PWD"/build/release/thistlebrook_*.deb)
 ls -l "$deb"
 step "lintian"
-lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || fail "lintian reports errors"
+lintian_ok=1
+lintian --fail-on error "$deb" >"$deb.lintian" 2>&1 || lintian_ok=0
+grep -v '^running with root privileges' "$deb.lintian" || true
+((lintian_ok)) || fail "lintian reports errors"
 
 step "install"
 dpkg-query -W thistlebrook >/dev/null 2>&1 && fail "thistlebrook is installed already; purge it first"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "$deb" </dev/null | tail -n 3
 files=$(dpkg -L thistlebrook)
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+# A trial that stops half-way still leaves the machine as it found it.
+cleanup() {
+  [ -z "${app:-}" ] || kill "$app" 2>/dev/null || true
+  [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+  if dpkg-query -W -f='${Status}' thistlebrook 2>/dev/null | grep -q installed; then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -q thistlebrook </dev/null >/dev/null
+  fi
+}
+trap cleanup EXIT
 
 step "thistle --help (from the PATH: $(command -v thistle))"
 thistle --help | head -n 4
@@ -52,24 +64,31 @@ chmod 700 "$work/run"
 echo "a letter" >"$work/c/Documents/letter.txt"
 (cd "$work" && exec thistlebrook) >"$work/app.log" 2>&1 &
 app=$!
+# The first shown window that matches xdotool's search arguments.
 wait_window() {
   for _ in $(seq 1 100); do
-    xdotool search --name "$1" 2>/dev/null | head -n 1 && return 0
+    xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 | grep . && return 0
     sleep 0.2
   done
   return 1
 }
-main=$(wait_window "Pellucard! File Manager") || { cat "$work/app.log"; fail "the main window did not show"; }
+# The class the menu entry names (StartupWMClass), which docks match the window with.
+class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.galdermoor.Thistlebrook.desktop)
+main=$(wait_window --class "^$class\$") || { cat "$work/app.log"; fail "no window of class $class showed"; }
 mkdir -p shots
 sleep 1
 import -window root shots/deb-trial-main.png
 xdotool windowfocus --sync "$main" key F1
-wait_window "Thistlebrook Help" >/dev/null || { import -window root shots/deb-trial-nohelp.png; fail "F1 showed no help window"; }
+wait_window --name "^Thistlebrook Help\$" >/dev/null || { import -window root shots/deb-trial-nohelp.png; fail "F1 showed no help window"; }
 sleep 1
 import -window root shots/deb-trial-help.png
 echo "screenshots: shots/deb-trial-main.png shots/deb-trial-help.png"
 kill "$app"
 wait "$app" 2>/dev/null || true
+app=""
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+xvfb=""
 
 step "purge"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -q thistlebrook </dev/null | tail -n 2
