@@ -132,6 +132,8 @@ protected:
 struct TAbCoders;
 struct TAbItemSettings;
 class TAbSavePool;
+class TAbExtractPool;
+struct TAbItemData;
 struct TAbCodersDeleter {
     void operator()(TAbCoders* coders) const;
 };
@@ -177,7 +179,6 @@ public:
     static uint64_t MaxArchiveSize;
 
 private:
-    friend class TAbUnzipHelper;
     void Load();
     void OpenArchiveFile(bool create);
     uint64_t FindEndRecord(); // position of the end record; EAbZipInvalid when not found
@@ -195,11 +196,14 @@ private:
     void DoSave() override; // the caller holds the busy status
     void OperationEnded() override;
     void AddOne(const std::string& diskName);
-    void ExtractOne(TAbZipItem* item);
+    void ExtractOne(TAbZipItem* item, TAbExtractPool* pool = nullptr);
+    std::unique_ptr<TAbExtractPool> MakeExtractPool(const std::vector<TAbZipItem*>& items);
+    void FinishExtractions(TAbExtractPool& pool, size_t keep);
+    TAbItemData OpenItemData(TAbZipItem& item); // asks for the password when it must
+    std::unique_ptr<TAbZDecoder> CheckPassword(TAbZipItem& item, uint64_t dataStart);
+    void DecodeItem(TAbZipItem& item, TAbItemData data, TAbStream& out);
     bool PrepareFolder(const std::string& base, const std::string& rel, const std::string& dir,
                        bool isItemFolder);
-    void WriteTarget(TAbZipItem& item, const std::string& target, bool mayExist);
-    bool WriteNewTarget(TAbZipItem& item, const std::string& target);
     bool IsRetired(const TAbZipItem* item) const;
     void SaveNewItem(const TAbItemSettings& settings, TAbZipItem& item, TAbWriteBuffer& out,
                      uint32_t& offset);

@@ -2,6 +2,8 @@
 // writing the target file safely under the base directory.
 #include "AbArchive.h"
 #include "AbCoders.h"
+#include "AbUnzPool.h"
+#include "AbWorkers.h"
 
 #include "FileMeta.h"
 #include "Find.h"
@@ -15,127 +17,119 @@
 #include <optional>
 #include <vector>
 
-// Decodes one item from the archive stream into an output stream.
-class TAbUnzipHelper {
-public:
-    TAbUnzipHelper(TAbZipArchive& archive, TAbZipItem& item, TAbStream& out)
-        : a_(archive), item_(item), out_(out) {}
+TAbItemDecoder::TAbItemDecoder(TAbCoders& coders, const TAbZipFileHeader& item, TAbItemData data, TRead read,
+                               std::function<void(uint64_t done, uint64_t size)> progress)
+    : coders_(coders), item_(item), remaining_(data.size), decoder_(std::move(data.decoder)),
+      read_(std::move(read)), progress_(std::move(progress)) {}
 
-    void Execute() {
-        if (item_.VersionNeededToExtract > 20) throw EAbZipVersion();
-        uint64_t dataStart = 0;
-        a_.GoToItemData(item_, dataStart);
-        remaining_ = item_.CompressedSize;
-        if (item_.IsEncrypted()) CheckPassword(dataStart);
-        uint32_t crc = 0;
-        uint64_t written = 0;
-        switch (item_.CompressionMethod) {
-        case cmStored:
-            Store(crc, written);
-            break;
-        case cmDeflated:
-            Inflate(crc, written);
-            break;
-        default:
-            throw EAbZipInvalidMethod();
+TAbItemDecoder::~TAbItemDecoder() = default;
+
+void TAbItemDecoder::Execute(TAbStream& out) {
+    uint32_t crc = 0;
+    uint64_t written = 0;
+    switch (item_.CompressionMethod) {
+    case cmStored:
+        Store(out, crc, written);
+        break;
+    case cmDeflated:
+        Inflate(out, crc, written);
+        break;
+    default:
+        throw EAbZipInvalidMethod();
+    }
+    if (written != item_.UncompressedSize) throw EAbZipInflateBlock();
+    if (crc != item_.CRC32) throw EAbZipBadCRC();
+}
+
+size_t TAbItemDecoder::ReadInput(unsigned char* buffer, size_t count) {
+    count = size_t(std::min<uint64_t>(count, remaining_));
+    if (count == 0) return 0;
+    read_(buffer, count);
+    remaining_ -= count;
+    if (decoder_) decoder_->Decode(buffer, count);
+    if (progress_) progress_(item_.CompressedSize - remaining_, item_.CompressedSize);
+    return count;
+}
+
+void TAbItemDecoder::Store(TAbStream& out, uint32_t& crc, uint64_t& written) {
+    std::vector<unsigned char>& buf = coders_.in;
+    for (size_t got; (got = ReadInput(buf.data(), buf.size())) > 0;) {
+        // Stored data longer than the declared size is refused before it is written.
+        if (written + got > item_.UncompressedSize) throw EAbZipInflateBlock();
+        crc = AbCrc32(crc, buf.data(), got);
+        out.Write(buf.data(), got);
+        written += got;
+    }
+}
+
+void TAbItemDecoder::Inflate(TAbStream& out, uint32_t& crc, uint64_t& written) {
+    z_stream& z = coders_.Inflater();
+    std::vector<unsigned char>& in = coders_.in;
+    std::vector<unsigned char>& outBuf = coders_.out;
+    z.avail_in = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            size_t got = ReadInput(in.data(), in.size());
+            if (got == 0) throw EAbZipInflateBlock(); // data ended before the last block
+            z.next_in = in.data();
+            z.avail_in = uInt(got);
         }
-        if (written != item_.UncompressedSize) throw EAbZipInflateBlock();
-        if (crc != item_.CRC32) throw EAbZipBadCRC();
+        z.next_out = outBuf.data();
+        z.avail_out = uInt(outBuf.size());
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) throw EAbZipInflateBlock();
+        size_t produced = outBuf.size() - z.avail_out;
+        // More than the declared size is a lie (a zip bomb): stop before the disk fills.
+        if (written + produced > item_.UncompressedSize) throw EAbZipInflateBlock();
+        crc = AbCrc32(crc, outBuf.data(), produced);
+        out.Write(outBuf.data(), produced);
+        written += produced;
     }
+}
 
-private:
-    // Reads the next piece of the item's compressed data (never past its compressed size).
-    size_t ReadInput(unsigned char* buffer, size_t count) {
-        count = size_t(std::min<uint64_t>(count, remaining_));
-        if (count == 0) return 0;
-        size_t got = a_.ReadItemData(buffer, count);
-        if (got != count) throw EAbInOutError(Plat::kErrHandleEof, a_.FileName());
-        remaining_ -= got;
-        if (decoder_) decoder_->Decode(buffer, got);
-        ReportProgress();
-        return got;
+// Up to PasswordRetries tries; every mismatch raises OnNeedPassword, whose answer becomes the
+// password (and the next try, unless the tries are used up).
+std::unique_ptr<TAbZDecoder> TAbZipArchive::CheckPassword(TAbZipItem& item, uint64_t dataStart) {
+    if (item.CompressedSize < TAbZDecoder::HeaderSize) throw EAbZipInvalidPassword();
+    const int retries = std::max<int>(1, S->PasswordRetries);
+    std::string password = S->Password;
+    for (int attempt = 1;; ++attempt) {
+        DataStream().Seek(int64_t(dataStart), 0);
+        unsigned char header[TAbZDecoder::HeaderSize];
+        DataStream().ReadBuffer(header, sizeof header);
+        auto decoder = std::make_unique<TAbZDecoder>(password);
+        if (decoder->CheckHeader(header, item)) return decoder;
+        if (!S->OnNeedPassword) throw EAbZipInvalidPassword();
+        std::string answer = password;
+        S->OnNeedPassword(Sender(), answer);
+        S->Password = answer;
+        if (attempt >= retries) throw EAbZipInvalidPassword();
+        password = answer;
     }
+}
 
-    void ReportProgress() {
-        if (!a_.S->OnArchiveItemProgress || item_.CompressedSize == 0) return;
-        uint8_t percent = uint8_t((uint64_t(item_.CompressedSize) - remaining_) * 100 / item_.CompressedSize);
-        if (percent == lastPercent_) return;
-        lastPercent_ = percent;
-        bool abort = false;
-        a_.S->OnArchiveItemProgress(a_.Sender(), &item_, percent, abort);
-        if (abort) throw EAbUserAbort();
+TAbItemData TAbZipArchive::OpenItemData(TAbZipItem& item) {
+    if (item.VersionNeededToExtract > 20) throw EAbZipVersion();
+    TAbItemData data;
+    GoToItemData(item, data.start);
+    data.size = item.CompressedSize;
+    if (item.IsEncrypted()) {
+        data.decoder = CheckPassword(item, data.start);
+        data.start += TAbZDecoder::HeaderSize;
+        data.size -= TAbZDecoder::HeaderSize;
     }
+    return data;
+}
 
-    // Up to PasswordRetries tries; every mismatch raises OnNeedPassword, whose answer becomes the
-    // password (and the next try, unless the tries are used up).
-    void CheckPassword(uint64_t dataStart) {
-        if (item_.CompressedSize < TAbZDecoder::HeaderSize) throw EAbZipInvalidPassword();
-        const int retries = std::max<int>(1, a_.S->PasswordRetries);
-        std::string password = a_.S->Password;
-        for (int attempt = 1;; ++attempt) {
-            a_.DataStream().Seek(int64_t(dataStart), 0);
-            unsigned char header[TAbZDecoder::HeaderSize];
-            a_.DataStream().ReadBuffer(header, sizeof header);
-            auto decoder = std::make_unique<TAbZDecoder>(password);
-            if (decoder->CheckHeader(header, item_)) {
-                decoder_ = std::move(decoder);
-                remaining_ = item_.CompressedSize - TAbZDecoder::HeaderSize;
-                return;
-            }
-            if (!a_.S->OnNeedPassword) throw EAbZipInvalidPassword();
-            std::string answer = password;
-            a_.S->OnNeedPassword(a_.Sender(), answer);
-            a_.S->Password = answer;
-            if (attempt >= retries) throw EAbZipInvalidPassword();
-            password = answer;
-        }
-    }
-
-    void Store(uint32_t& crc, uint64_t& written) {
-        std::vector<unsigned char>& buf = a_.Coders().in;
-        for (size_t got; (got = ReadInput(buf.data(), buf.size())) > 0;) {
-            // Stored data longer than the declared size is refused before it is written.
-            if (written + got > item_.UncompressedSize) throw EAbZipInflateBlock();
-            crc = AbCrc32(crc, buf.data(), got);
-            out_.Write(buf.data(), got);
-            written += got;
-        }
-    }
-
-    void Inflate(uint32_t& crc, uint64_t& written) {
-        TAbCoders& coders = a_.Coders();
-        z_stream& z = coders.Inflater();
-        std::vector<unsigned char>& in = coders.in;
-        std::vector<unsigned char>& outBuf = coders.out;
-        z.avail_in = 0;
-        int rc = Z_OK;
-        while (rc != Z_STREAM_END) {
-            if (z.avail_in == 0) {
-                size_t got = ReadInput(in.data(), in.size());
-                if (got == 0) throw EAbZipInflateBlock(); // data ended before the last block
-                z.next_in = in.data();
-                z.avail_in = uInt(got);
-            }
-            z.next_out = outBuf.data();
-            z.avail_out = uInt(outBuf.size());
-            rc = inflate(&z, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END) throw EAbZipInflateBlock();
-            size_t produced = outBuf.size() - z.avail_out;
-            // More than the declared size is a lie (a zip bomb): stop before the disk fills.
-            if (written + produced > item_.UncompressedSize) throw EAbZipInflateBlock();
-            crc = AbCrc32(crc, outBuf.data(), produced);
-            out_.Write(outBuf.data(), produced);
-            written += produced;
-        }
-    }
-
-    TAbZipArchive& a_;
-    TAbZipItem& item_;
-    TAbStream& out_;
-    uint64_t remaining_ = 0;
-    std::unique_ptr<TAbZDecoder> decoder_;
-    uint8_t lastPercent_ = 255;
-};
+// Decodes an item opened by OpenItemData from the archive's own stream (across disks of a spanned
+// set), reporting its progress.
+void TAbZipArchive::DecodeItem(TAbZipItem& item, TAbItemData data, TAbStream& out) {
+    auto read = [this](unsigned char* buffer, size_t count) {
+        if (ReadItemData(buffer, count) != count) throw EAbInOutError(Plat::kErrHandleEof, fileName_);
+    };
+    TAbItemDecoder(Coders(), item, std::move(data), read, ItemProgress(item)).Execute(out);
+}
 
 void TAbZipArchive::GoToItemData(TAbZipItem& item, uint64_t& dataStart) {
     if (spanned_ && item.DiskNumberStart != currentDisk_) {
@@ -166,7 +160,7 @@ void TAbZipArchive::CheckOverlap(TAbZipItem& item, uint64_t dataStart) {
 void TAbZipArchive::ExtractItemToStream(TAbZipItem* item, TAbStream& out) {
     if (status_ == asInvalid) throw EAbNoArchive();
     TBusy busy(*this);
-    TAbUnzipHelper(*this, *item, out).Execute();
+    DecodeItem(*item, OpenItemData(*item), out);
 }
 
 namespace {
@@ -218,49 +212,59 @@ void CheckReplaceable(const std::string& target) {
 
 // An item whose target does not exist yet is written under its own name, made with create-new so a
 // file that appears meanwhile is never written over, and removed again if the item fails: nothing
-// stays behind. Returns false (and writes nothing) when the name is taken after all.
-bool TAbZipArchive::WriteNewTarget(TAbZipItem& item, const std::string& target) {
-    std::optional<TAbFileStream> out;
-    try {
-        out.emplace(target, Plat::faccWrite, Plat::fshNone, Plat::fcCreateNew);
-    } catch (const EAbFCreateError& e) {
-        if (e.Code == Plat::kErrFileExists || e.Code == Plat::kErrAlreadyExists) return false;
-        throw;
+// stays behind. An item that replaces an existing file is decoded into a new file beside it, which
+// takes its place (CommitDecoded) only when it is complete and its CRC checked: a wrong password, a
+// damaged item, a full disk or a cancel leaves the existing file as it was.
+TAbDecoded DecodeToDisk(const std::function<void(TAbStream&)>& decode, uint32_t dosTime,
+                        const std::string& target, bool mayExist) {
+    TAbDecoded done;
+    if (!mayExist || !Exists(target)) {
+        std::optional<TAbFileStream> out;
+        try {
+            out.emplace(target, Plat::faccWrite, Plat::fshNone, Plat::fcCreateNew);
+        } catch (const EAbFCreateError& e) {
+            if (e.Code != Plat::kErrFileExists && e.Code != Plat::kErrAlreadyExists) throw;
+        }
+        if (out) {
+            try {
+                decode(*out);
+                out->SetDosTime(dosTime);
+                out.reset();
+            } catch (...) {
+                out.reset();
+                Plat::DeleteFile(target);
+                throw;
+            }
+            return done;
+        }
     }
-    try {
-        TAbUnzipHelper(*this, item, *out).Execute();
-        out->SetDosTime(item.DosDateTime());
-        out.reset();
-    } catch (...) {
-        out.reset();
-        Plat::DeleteFile(target);
-        throw;
-    }
-    return true;
-}
-
-// An item that replaces an existing file is decoded into a new file beside it, which takes its place
-// only when it is complete and its CRC checked: a wrong password, a damaged item, a full disk or a
-// cancel leaves the existing file as it was, and no temporary file stays behind.
-void TAbZipArchive::WriteTarget(TAbZipItem& item, const std::string& target, bool mayExist) {
-    const bool replacing = mayExist && Exists(target);
-    if (!replacing && WriteNewTarget(item, target)) return;
     if (Plat::IsSymbolicLink(target) || Exists(target)) CheckReplaceable(target);
-    std::string temp;
-    Plat::WinError err = Plat::GetTempFileName(Plat::WinParent(target), "abx", 0, temp);
+    Plat::WinError err = Plat::GetTempFileName(Plat::WinParent(target), "abx", 0, done.temp);
     if (err) throw EAbFCreateError(err, target);
     try {
-        {
-            TAbFileStream out(temp, Plat::faccWrite, Plat::fshNone, Plat::fcCreateAlways);
-            TAbUnzipHelper(*this, item, out).Execute();
-            out.SetDosTime(item.DosDateTime());
-        }
-        if (!Plat::IsSymbolicLink(target)) Plat::CopyFileMode(target, temp);
-        if ((err = Plat::ReplaceFile(temp, target))) throw EAbFCreateError(err, target);
+        TAbFileStream out(done.temp, Plat::faccWrite, Plat::fshNone, Plat::fcCreateAlways);
+        decode(out);
+        out.SetDosTime(dosTime);
     } catch (...) {
-        Plat::DeleteFile(temp);
+        Plat::DeleteFile(done.temp);
         throw;
     }
+    return done;
+}
+
+void CommitDecoded(const TAbDecoded& done, const std::string& target) {
+    if (done.temp.empty()) return;
+    try {
+        if (!Plat::IsSymbolicLink(target)) Plat::CopyFileMode(target, done.temp);
+        if (Plat::WinError err = Plat::ReplaceFile(done.temp, target)) throw EAbFCreateError(err, target);
+    } catch (...) {
+        Plat::DeleteFile(done.temp);
+        throw;
+    }
+}
+
+void DiscardDecoded(const TAbDecoded& done, const std::string& target) {
+    Plat::DeleteFile(done.temp.empty() ? target : done.temp);
 }
 
 // The folder an item goes into, made when missing (with eoCreateDirs). Whether it was checked for
@@ -282,7 +286,7 @@ bool TAbZipArchive::PrepareFolder(const std::string& base, const std::string& re
     return ours;
 }
 
-void TAbZipArchive::ExtractOne(TAbZipItem* item) {
+void TAbZipArchive::ExtractOne(TAbZipItem* item, TAbExtractPool* pool) {
     if (item->Action != aaUnchanged) {
         DoSave();
         if (IsRetired(item)) return; // the save dropped it (deleted, or its file unreadable)
@@ -304,6 +308,7 @@ void TAbZipArchive::ExtractOne(TAbZipItem* item) {
             return;
         }
         const bool dirIsOurs = PrepareFolder(base, rel, Plat::WinParent(target), false);
+        if (pool && pool->Writes(target)) FinishExtractions(*pool, 0); // the same name twice
         if (S->OnConfirmOverwrite && Exists(target)) {
             bool confirm = true;
             std::string name = target;
@@ -316,7 +321,14 @@ void TAbZipArchive::ExtractOne(TAbZipItem* item) {
                 target = full;
             }
         }
-        WriteTarget(*item, target, !dirIsOurs || S->OnConfirmOverwrite);
+        const bool mayExist = !dirIsOurs || S->OnConfirmOverwrite;
+        TAbItemData data = OpenItemData(*item);
+        if (pool) {
+            pool->Add(*item, target, mayExist, std::move(data));
+            return;
+        }
+        auto decode = [&](TAbStream& out) { DecodeItem(*item, std::move(data), out); };
+        CommitDecoded(DecodeToDisk(decode, item->DosDateTime(), target, mayExist), target);
     } catch (const EAbUserAbort&) {
         throw; // a cancel ends the whole operation
     } catch (...) {
@@ -338,8 +350,39 @@ void TAbZipArchive::ExtractMatching(const std::string& mask) {
         if (item->Action != aaDelete && AbFileMatch(mask, item->FileName)) matching.push_back(item.get());
     // A save on the way (pending changes of an item) retires items instead of freeing them, so
     // these pointers stay good until the operation ends.
-    for (TAbZipItem* item : matching)
-        ExtractOne(item);
+    std::unique_ptr<TAbExtractPool> pool = MakeExtractPool(matching);
+    for (TAbZipItem* item : matching) {
+        if (pool) FinishExtractions(*pool, pool->Window() - 1);
+        ExtractOne(item, pool.get());
+    }
+    if (pool) FinishExtractions(*pool, 0);
+}
+
+// The extraction pool, when several items are to be written from an archive file that needs no
+// save first and is not spanned, and there is more than one core.
+std::unique_ptr<TAbExtractPool> TAbZipArchive::MakeExtractPool(const std::vector<TAbZipItem*>& items) {
+    const unsigned workers = AbWorkerCount();
+    if (workers < 2 || items.size() < 2 || spanned_ || fileName_.empty() || dirty_) return nullptr;
+    for (TAbZipItem* item : items)
+        if (item->Action != aaUnchanged) return nullptr;
+    return std::make_unique<TAbExtractPool>(fileName_, workers);
+}
+
+// Puts the pool's oldest decoded items in place, in list order, until at most `keep` are left in
+// flight; an item that failed is reported as the one-thread extraction reports it.
+void TAbZipArchive::FinishExtractions(TAbExtractPool& pool, size_t keep) {
+    while (pool.InFlight() > keep) {
+        TAbZipItem& item = pool.OldestItem();
+        TAbExtractPool::TJob& job = pool.TakeOldest(ItemProgress(item));
+        try {
+            if (job.Error) std::rethrow_exception(job.Error);
+            CommitDecoded(job.Decoded, job.Target);
+        } catch (const EAbUserAbort&) {
+            throw;
+        } catch (...) {
+            ReportFailure(&item, ptExtract);
+        }
+    }
 }
 
 bool TAbZipArchive::IsRetired(const TAbZipItem* item) const {

@@ -3,14 +3,6 @@
 #include "AbCoders.h"
 
 #include <algorithm>
-#include <chrono>
-
-unsigned AbSaveWorkers = 0;
-
-unsigned AbSaveWorkerCount() {
-    if (AbSaveWorkers) return AbSaveWorkers;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-}
 
 TAbSavePool::TAbSavePool(const TAbItemSettings& settings, const std::vector<TAbZipItem*>& items,
                          unsigned workers)
@@ -25,18 +17,11 @@ TAbSavePool::TAbSavePool(const TAbItemSettings& settings, const std::vector<TAbZ
     }
     workers = std::max(1u, workers);
     window_ = size_t(workers) * 2; // set before any worker reads it
-    for (unsigned i = 0; i < workers; ++i)
-        workers_.emplace_back([this] { Work(); });
+    workers_.Start(workers, [this] { Work(); });
 }
 
 TAbSavePool::~TAbSavePool() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& t : workers_)
-        t.join();
+    workers_.Stop();
 }
 
 void TAbSavePool::Work() {
@@ -44,18 +29,15 @@ void TAbSavePool::Work() {
     for (;;) {
         TJob* job = nullptr;
         {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock,
-                          [&] { return stop_ || (started_ < jobs_.size() && started_ < taken_ + window_); });
-            if (stop_) return;
+            std::unique_lock lock(workers_.mutex);
+            workers_.changed.wait(lock, [&] {
+                return workers_.Stopping() || (started_ < jobs_.size() && started_ < taken_ + window_);
+            });
+            if (workers_.Stopping()) return;
             job = jobs_[started_++].get();
         }
         Compress(*job, coders);
-        {
-            std::lock_guard lock(mutex_);
-            job->Finished = true;
-        }
-        changed_.notify_all();
+        workers_.Finish(job->Finished);
     }
 }
 
@@ -66,7 +48,7 @@ void TAbSavePool::Compress(TJob& job, TAbCoders& coders) {
         auto progress = [&](uint64_t done, uint64_t size) {
             job.Size = size;
             job.Done = done;
-            if (stop_) throw EAbUserAbort();
+            if (workers_.Stopping()) throw EAbUserAbort();
         };
         TAbZipHelper(settings_, coders, job.DiskFileName, job.Fields, *job.Data, job.Seed, progress)
             .Execute();
@@ -80,30 +62,14 @@ void TAbSavePool::Compress(TJob& job, TAbCoders& coders) {
 TAbSavePool::TJob& TAbSavePool::Next(const TAbZipHelper::TProgress& tick) {
     if (taken_ > 0) jobs_[taken_ - 1]->Data.reset(); // the writer is done with it
     TJob& job = *jobs_.at(taken_);
-    try {
-        for (;;) {
-            bool finished = false;
-            {
-                std::unique_lock lock(mutex_);
-                finished =
-                    changed_.wait_for(lock, std::chrono::milliseconds(40), [&] { return job.Finished; });
-            }
-            if (tick && job.Size) tick(job.Done, job.Size);
-            if (finished) break;
-        }
-    } catch (...) {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        throw;
-    }
+    workers_.Await(job.Finished, [&] {
+        if (tick && job.Size) tick(job.Done, job.Size);
+    });
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(workers_.mutex);
         ++taken_;
     }
-    changed_.notify_all();
+    workers_.changed.notify_all();
     if (job.Error) std::rethrow_exception(job.Error);
     return job;
 }

@@ -3,24 +3,18 @@
 // archive comes out byte for byte as a one-thread save writes it: an item's bytes depend only on its
 // file, the save's settings and its header seed, and the seeds are drawn in list order up front.
 //
-// Memory stays bounded: at most two items per worker are compressed or waiting at a time, and each keeps
-// at most MemoryPerItem bytes in memory (the rest goes to a swap file). Every event still comes from
+// Memory stays bounded: at most two items per worker are compressed or waiting at a time, and each
+// keeps at most MemoryPerItem bytes in memory (the rest goes to a swap file). Every event still comes from
 // the saving thread, in list order: it reports the progress of the item it waits for.
 #pragma once
 
 #include "AbVMStrm.h"
+#include "AbWorkers.h"
 #include "AbZipHelp.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
-
-// Worker threads of a save: 0 chooses from the machine's cores; 1 saves on the saving thread alone.
-extern unsigned AbSaveWorkers;
-unsigned AbSaveWorkerCount();
 
 class TAbSavePool {
 public:
@@ -35,7 +29,7 @@ public:
         std::atomic<uint64_t> Done{0};
         std::atomic<uint64_t> Size{0};
         std::exception_ptr Error;
-        bool Finished = false; // guarded by the pool's mutex
+        bool Finished = false; // guarded by the workers' mutex
     };
 
     // `items` are the new items of the save in list order.
@@ -55,11 +49,8 @@ private:
 
     TAbItemSettings settings_;
     std::vector<std::unique_ptr<TJob>> jobs_;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
     size_t window_ = 0;  // jobs in flight at most: compressing, or done and not yet taken
-    size_t started_ = 0; // jobs handed to a worker
-    size_t taken_ = 0;   // jobs handed to the writer
-    std::atomic<bool> stop_{false};
+    size_t started_ = 0; // jobs handed to a worker (guarded)
+    size_t taken_ = 0;   // jobs handed to the writer (guarded)
+    TAbWorkers workers_; // last: its threads stop before the members they use go
 };

@@ -180,7 +180,7 @@ std::unique_ptr<TAbSavePool> TAbZipArchive::MakeSavePool(const TAbItemSettings& 
     std::vector<TAbZipItem*> fresh;
     for (auto& item : items_)
         if (item->Action == aaAdd || item->Action == aaFreshen) fresh.push_back(item.get());
-    const unsigned workers = AbSaveWorkerCount();
+    const unsigned workers = AbWorkerCount();
     if (workers < 2 || fresh.size() < 2) return nullptr;
     return std::make_unique<TAbSavePool>(settings, fresh, workers);
 }

@@ -17,8 +17,8 @@ namespace {
 
 // Puts a repeatable random source and a worker count in place for one test.
 struct TRepeatableSave {
-    explicit TRepeatableSave(unsigned workers) : oldSource(AbRandomSource), oldWorkers(AbSaveWorkers) {
-        AbSaveWorkers = workers;
+    explicit TRepeatableSave(unsigned workers) : oldSource(AbRandomSource), oldWorkers(AbWorkerThreads) {
+        AbWorkerThreads = workers;
         AbRandomSource = [gen = std::mt19937(1234)](unsigned char* bytes, size_t count) mutable {
             for (size_t i = 0; i < count; ++i)
                 bytes[i] = (unsigned char)gen();
@@ -26,7 +26,7 @@ struct TRepeatableSave {
     }
     ~TRepeatableSave() {
         AbRandomSource = oldSource;
-        AbSaveWorkers = oldWorkers;
+        AbWorkerThreads = oldWorkers;
     }
     std::function<void(unsigned char*, size_t)> oldSource;
     unsigned oldWorkers;
@@ -133,4 +133,94 @@ TEST_F(ZipPool, ACancelledSaveLeavesTheOldArchive) {
     for (auto& e : fs::directory_iterator(ws.Host("C:\\")))
         if (e.is_regular_file()) left.push_back(e.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"KEEP.ZIP"}) << "a temporary file was left";
+}
+
+// Extraction on several threads: the same files, questions and failures, in the same order, as the
+// one-thread extraction; a cancel leaves nothing of the items after the one cancelled.
+class ZipExtractPool : public ZipPool {
+protected:
+    void SetUp() override {
+        ZipPool::SetUp();
+        TEvents events;
+        Save("C:\\ALL.ZIP", 3, "Tulip", events);
+        // A damaged item in the middle: its CRC check fails.
+        TAbZipKit kit;
+        kit.SetFileName("C:\\ALL.ZIP");
+        const int at = kit.Archive()->FindFile("t20.txt");
+        ASSERT_GE(at, 0);
+        const uint64_t data = kit.ItemAt(at)->RelativeOffset + 30 + 7 + 20; // header, name, part of the data
+        for (int i = 0; i < kit.ItemCount(); ++i)
+            if (kit.ItemAt(i)->CompressedSize > 0) listed.push_back(kit.ItemAt(i)->FileName);
+        kit.SetFileName("");
+        std::string bytes = ws.ReadFile("C:\\ALL.ZIP");
+        bytes[data] = char(bytes[data] ^ 0x55);
+        ws.MakeFile("C:\\ALL.ZIP", bytes);
+    }
+
+    std::vector<std::string> listed; // the items with data, in list order
+
+    struct TRun {
+        std::vector<std::string> failures, questions;
+    };
+    // Extracts everything into `folder`, which holds an older `older`, with `workers` threads.
+    TRun Extract(const std::string& folder, unsigned workers, const std::string& older,
+                 const std::string& cancelAt = {}) {
+        ws.MakeFile(folder + "\\" + older, "older");
+        TRepeatableSave threads(workers);
+        TRun run;
+        TAbZipKit kit;
+        kit.Password = "Tulip";
+        kit.SetFileName("C:\\ALL.ZIP");
+        kit.BaseDirectory = folder;
+        kit.ExtractOptions = eoCreateDirs | eoRestorePath;
+        kit.OnProcessItemFailure = [&](TAbObject*, TAbArchiveItem* item, TAbProcessType, TAbErrorClass, int) {
+            run.failures.push_back(static_cast<TAbZipItem*>(item)->FileName);
+        };
+        kit.OnConfirmOverwrite = [&](std::string& name, bool& confirm) {
+            run.questions.push_back(name.substr(folder.size()));
+            confirm = true;
+        };
+        kit.OnArchiveItemProgress = [&](TAbObject*, TAbArchiveItem* item, uint8_t, bool& abort) {
+            abort = static_cast<TAbZipItem*>(item)->FileName == cancelAt;
+        };
+        if (cancelAt.empty()) {
+            kit.ExtractMatching("*");
+        } else {
+            EXPECT_THROW(kit.ExtractMatching("*"), EAbUserAbort);
+        }
+        return run;
+    }
+    std::vector<std::string> Files(const std::string& folder) {
+        std::vector<std::string> names;
+        for (auto& e : fs::recursive_directory_iterator(ws.Host(folder)))
+            if (e.is_regular_file()) names.push_back(fs::relative(e.path(), ws.Host(folder)).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ZipExtractPool, ThreadsWriteWhatOneThreadWrites) {
+    const TRun one = Extract("C:\\ONE", 1, "t5.txt");
+    const TRun many = Extract("C:\\MANY", 3, "t5.txt");
+    EXPECT_EQ(many.failures, std::vector<std::string>{"t20.txt"});
+    EXPECT_EQ(one.failures, many.failures);
+    EXPECT_EQ(many.questions, std::vector<std::string>{"\\t5.txt"});
+    EXPECT_EQ(one.questions, many.questions);
+    const std::vector<std::string> files = Files("C:\\ONE");
+    EXPECT_EQ(files, Files("C:\\MANY"));
+    EXPECT_EQ(std::count(files.begin(), files.end(), "t20.txt"), 0) << "the damaged item left a file";
+    for (const std::string& f : files)
+        EXPECT_EQ(ws.ReadFile("C:\\MANY\\" + f), ws.ReadFile("C:\\SRC\\" + f)) << f;
+}
+
+TEST_F(ZipExtractPool, ACancelLeavesNothingOfTheLaterItems) {
+    // Cancelled at the third item; the last item replaces an older file, which must stay as it was.
+    ASSERT_GT(listed.size(), 10u);
+    const std::string older = listed.back();
+    ASSERT_EQ(older.find('/'), std::string::npos);
+    Extract("C:\\CUT", 3, older, listed[2]);
+    EXPECT_EQ(ws.ReadFile("C:\\CUT\\" + older), "older");
+    std::vector<std::string> expected = {listed[0], listed[1], older};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files("C:\\CUT"), expected);
 }
