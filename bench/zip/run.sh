@@ -7,7 +7,9 @@
 # 10 MB incompressible files) and a tree of 20,000 small files in 400 folders.
 # Prints each time, the archive sizes, ours / fastest peer (create), ours / bsdtar (extract),
 # our size / Info-ZIP's size, and our peak memory.
-# Goals: create <= 1.0 x fastest peer, extract <= 1.0 x bsdtar, size within 2% of Info-ZIP.
+# Goals: create <= 0.6 x fastest peer (20,000 small files: 0.7 x), extract <= 0.7 x bsdtar, size
+# within 2% of Info-ZIP. Ours also runs on one core (THISTLE_ZIP_THREADS=1) to show what the
+# worker threads give, and its archive must be the same bytes.
 # Usage: bench/zip/run.sh [SCALE [REPEAT]]   (SCALE 1 = the full corpora; 0.1 for a quick look)
 # REPEAT > 1 measures every tool that many times on the same corpora and reports each ratio's best
 # and its spread (the machine is shared: take the best of a few runs on a quiet machine).
@@ -80,6 +82,7 @@ z=zipfile.ZipFile('$out/python.zip','w',zipfile.ZIP_DEFLATED,compresslevel=5)
 [z.write(os.path.join(d,f)) for d,_,fs in os.walk('.') for f in fs]
 z.close()")
   create[7z]=$(secs 7z a -tzip -mx=5 "$out/7z.zip" .)
+  create[ours1]=$(secs env THISTLE_ZIP_THREADS=1 "$thistle" zip add "$out/ours1.zip" --level normal --base "$src" .)
   fastest=999999 fastname=""
   for p in zip bsdtar python 7z; do
     echo "create  $p: ${create[$p]} s, $(size "$out/$p.zip") bytes"
@@ -89,6 +92,7 @@ z.close()")
   r=$(ratio "${create[ours]}" "$fastest")
   createRatios="$createRatios $r" oursC="$oursC ${create[ours]}" peerC="$peerC $fastest"
   echo "RATIO create ours/fastest peer ($fastname): $r"
+  echo "RATIO create ours/ours on one core: $(ratio "${create[ours]}" "${create[ours1]}") ($(cmp -s "$out/ours.zip" "$out/ours1.zip" && echo "the same bytes" || echo "the archives DIFFER"))"
   sizeRatio=$(ratio "$(size "$out/ours.zip")" "$(size "$out/zip.zip")")
   echo "RATIO size ours/Info-ZIP: $sizeRatio"
   if [ "$run" -eq 1 ]; then
@@ -105,11 +109,14 @@ z.close()")
   extract[unzip]=$(secs unzip -q "$out/zip.zip" -d "$out/x-unzip")
   extract[bsdtar]=$(secs bsdtar -xf "$out/zip.zip" -C "$out/x-bsdtar")
   extract[7z]=$(secs 7z x -y "-o$out/x-7z" "$out/zip.zip")
+  rm -rf "$out/x-ours1"; mkdir -p "$out/x-ours1"
+  extract[ours1]=$(secs env THISTLE_ZIP_THREADS=1 "$thistle" zip extract "$out/zip.zip" --base "$out/x-ours1")
   for p in unzip bsdtar 7z ours; do echo "extract $p: ${extract[$p]} s"; done
   diff -r "$src" "$out/x-ours" >/dev/null && echo "extract ours: identical to the source" || echo "extract ours: DIFFERS from the source"
   r=$(ratio "${extract[ours]}" "${extract[bsdtar]}")
   extractRatios="$extractRatios $r" oursX="$oursX ${extract[ours]}" peerX="$peerX ${extract[bsdtar]}"
   echo "RATIO extract ours/bsdtar: $r"
+  echo "RATIO extract ours/ours on one core: $(ratio "${extract[ours]}" "${extract[ours1]}")"
   rm -rf "$out"
   done
   echo "SUMMARY $corpus: create ours/fastest peer $(summary "$oursC" "$peerC" "$createRatios");" \

@@ -3,11 +3,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 unsigned AbWorkerThreads = 0;
 
 unsigned AbWorkerCount() {
     if (AbWorkerThreads) return AbWorkerThreads;
+    if (const char* env = std::getenv("THISTLE_ZIP_THREADS")) {
+        const int n = std::atoi(env);
+        if (n > 0) return unsigned(std::min(n, 16));
+    }
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 

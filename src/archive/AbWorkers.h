@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-// Worker threads of saves and extractions: 0 chooses from the machine's cores; 1 does all the
-// work on the calling thread.
+// Worker threads of saves and extractions: 0 takes THISTLE_ZIP_THREADS from the environment when it
+// is set, else one per core (at most four); 1 does all the work on the calling thread.
 extern unsigned AbWorkerThreads;
 unsigned AbWorkerCount();
 
