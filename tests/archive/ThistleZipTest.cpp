@@ -57,6 +57,10 @@ TEST_F(ThistleZip, EveryVerb) {
     EXPECT_NE(out.find("Stub must be an executable (engine message 24)"), std::string::npos) << out;
     EXPECT_FALSE(ws.Exists("C:\\S.EXE"));
     EXPECT_EQ(Thistle("zip add C:\\\\D.ZIP --level huge x", &out), 2);
+    // An option before the archive is bad usage, not the name of a new archive.
+    EXPECT_EQ(Thistle("zip add --recurse C:\\\\R.ZIP C:\\\\HOME", &out), 2);
+    EXPECT_NE(out.find("the archive comes first, then --recurse"), std::string::npos) << out;
+    EXPECT_FALSE(ws.Exists("C:\\R.ZIP"));
     EXPECT_EQ(Thistle("zip list C:\\\\MISSING.ZIP", &out), 1);
     EXPECT_FALSE(ws.Exists("C:\\MISSING.ZIP")); // listing never creates an archive
 }

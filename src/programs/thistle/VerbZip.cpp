@@ -258,6 +258,10 @@ int Sfx(const TArgs& args) {
 int RunZip(const TArgs& args) {
     if (args.empty()) throw EUsage("needs a sub-command: add, list, extract, delete, rename, test, sfx");
     TArgs rest(args.begin() + 1, args.end());
+    // Options follow the archive: an option in its place would be taken for the archive's name.
+    if (!rest.empty() && rest[0].rfind("--", 0) == 0)
+        throw EUsage("the " + std::string(args[0] == "sfx" ? "stub" : "archive") + " comes first, then " +
+                     rest[0]);
     try {
         const std::string& sub = args[0];
         if (sub == "add") return Add(rest);
