@@ -18,6 +18,8 @@ PACKAGES=(
   # the Debian package: CPack's dependency list, its checks (lintian, desktop entry, AppStream,
   # MIME database, manual pages)
   dpkg-dev lintian desktop-file-utils appstream shared-mime-info man-db
+  # scripts/deb-trial.sh finds the installed program's windows
+  xdotool
   # peers the interoperability tests and benchmarks run against
   zip unzip 7zip p7zip-full libarchive-tools lhasa python3 openssl trash-cli
 )
