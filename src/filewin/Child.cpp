@@ -508,13 +508,8 @@ void TChildForm::TreeFileList1DblClick() {
     FileWindowServices().PreviewFile(*this, "");
     TItemInfo info;
     l.GetItemInfo(idx, info);
-    const char kind = info.Kind;
-    TFileWindowHost& host = FileWindowHost();
-    if (kind == 'F') {
-        if (info.Icon == FileEntry::icArchive)
-            FileWindowServices().OpenArchiveWindow(info.Path);
-        else
-            FileWindowServices().Launch(info.Path, host.ConfirmRun); // the exact name: twins in case differ
+    if (info.Kind == 'F') {
+        OpenListedFile(info.Path, info.Icon);
         return;
     }
     l.setUpdatesEnabled(false);

@@ -1,6 +1,7 @@
 // The host of the file windows and the services of a program that has none.
 #include "ChildServices.h"
 
+#include "FileEntry.h"
 #include "MessageDialogs.h"
 
 TFileWindowHost& FileWindowHost() {
@@ -84,4 +85,12 @@ void TNoFileWindowServices::ListArchive(TChildForm&) {
 }
 void TNoFileWindowServices::PreviewFile(TChildForm&, const std::string&) {
     // No preview: the pane stays empty, as it is for a file it cannot show.
+}
+
+void OpenListedFile(const std::string& path, int icon) {
+    if (icon == FileEntry::icArchive)
+        FileWindowServices().OpenArchiveWindow(path);
+    else
+        FileWindowServices().Launch(path,
+                                    FileWindowHost().ConfirmRun); // the exact name: twins in case differ
 }

@@ -114,5 +114,9 @@ inline bool PolicyAllows(bool TAccessPolicy::*flag) {
     return FileWindowHost().Policy.*flag;
 }
 
+// Opens a listed file as a double-click on it does (`path` as listed, `icon` its icon class): an
+// archive in an archive window, any other file through the launcher, under the host's rules.
+void OpenListedFile(const std::string& path, int icon);
+
 // Tells the user that `command` is not available in this build.
 void ServiceMissing(const std::string& command);

@@ -22,6 +22,10 @@ inline constexpr uint32_t kStoredBits = 0x02 | 0x04 | 0x20; // hidden, system, a
 // set when the file system has no extended attributes at all).
 bool ReadStoredBits(const char* host, uint32_t& bits, bool* unsupported = nullptr);
 bool ReadStoredBitsFd(int fd, uint32_t& bits);
+// The same for the entry `name` of the open folder `dirFd`; `pathBuf` holds "<folder>/" in its first
+// `dirLength` bytes for kernels that read them only by path.
+bool ReadStoredBitsAt(int dirFd, const char* name, std::string& pathBuf, size_t dirLength, uint32_t& bits,
+                      bool* unsupported);
 
 // Writes the stored bits; 50 where the file system has no user extended attributes.
 WinError WriteStoredBits(const char* host, uint32_t bits);

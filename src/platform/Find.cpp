@@ -7,6 +7,7 @@
 #include "WinPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -50,6 +52,8 @@ bool Unsupported(int err) {
     return err == ENOTSUP || err == EOPNOTSUPP;
 }
 
+constexpr long kSysGetXattrAt = 464; // the same number on every architecture
+
 } // namespace
 
 bool ReadStoredBits(const char* host, uint32_t& bits, bool* unsupported) {
@@ -60,6 +64,29 @@ bool ReadStoredBits(const char* host, uint32_t& bits, bool* unsupported) {
         return false;
     }
     return ParseStored(buf, n, bits);
+}
+
+bool ReadStoredBitsAt(int dirFd, const char* name, std::string& pathBuf, size_t dirLength, uint32_t& bits,
+                      bool* unsupported) {
+    // Relative to the open folder where the kernel can (getxattrat, Linux 6.13), else by full path.
+    static std::atomic<bool> noXattrAt{false};
+    if (!noXattrAt.load(std::memory_order_relaxed)) {
+        char buf[64];
+        struct {
+            uint64_t value;
+            uint32_t size, flags;
+        } args{reinterpret_cast<uintptr_t>(buf), sizeof buf, 0};
+        const long n = syscall(kSysGetXattrAt, dirFd, name, 0, kDosAttrName, &args, sizeof args);
+        if (n >= 0) return ParseStored(buf, n, bits);
+        if (errno != ENOSYS && errno != EPERM) {
+            if (unsupported) *unsupported = Unsupported(errno);
+            return false;
+        }
+        noXattrAt = true;
+    }
+    pathBuf.resize(dirLength);
+    pathBuf.append(name);
+    return ReadStoredBits(pathBuf.c_str(), bits, unsupported);
 }
 
 bool ReadStoredBitsFd(int fd, uint32_t& bits) {
@@ -208,6 +235,28 @@ const char* BaseName(const std::string& host) {
     return host.c_str() + (cut == std::string::npos ? 0 : cut + 1);
 }
 
+// Fills `data` for the entry `name` of the open folder `dirFd`; false when it vanished meanwhile.
+// `pathBuf` holds "<folder>/" in its first `dirLength` bytes (the stored bits are read by path);
+// `noXattr` is set once the folder's file system turns out to have no extended attributes.
+bool DescribeAt(int dirFd, std::string& pathBuf, size_t dirLength, bool& noXattr, const char* name,
+                TFindData& data) {
+    struct stat st;
+    if (StatEntry(dirFd, name, st) != 0) return false;
+    uint32_t stored = 0;
+    bool have = false;
+    if (!noXattr) {
+        bool unsupported = false;
+        have = ReadStoredBitsAt(dirFd, name, pathBuf, dirLength, stored, &unsupported);
+        if (unsupported) noXattr = true;
+    }
+    data.name.assign(name);
+    data.attr = AttrFromStat(
+        st, name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)) ? "" : name, have, stored);
+    data.time = DosTimeFromUnix(st.st_mtim.tv_sec);
+    data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
 } // namespace
 
 WinError GetFileAttributes(const std::string& path, uint32_t& attr) {
@@ -333,27 +382,8 @@ struct TFindHandle::TState {
         return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
     }
 
-    // Fills `data` for the entry `name` of the folder; false when it vanished meanwhile.
     bool Describe(const char* name, TFindData& data) {
-        struct stat st;
-        if (StatEntry(dirFd, name, st) != 0) return false;
-        uint32_t stored = 0;
-        bool have = false;
-        if (!noXattr) {
-            size_t keep = dirHost.size() + 1;
-            pathBuf.resize(keep);
-            pathBuf.append(name);
-            bool unsupported = false;
-            have = ReadStoredBits(pathBuf.c_str(), stored, &unsupported);
-            if (unsupported) noXattr = true;
-        }
-        data.name.assign(name);
-        data.attr =
-            AttrFromStat(st, name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)) ? "" : name,
-                         have, stored);
-        data.time = DosTimeFromUnix(st.st_mtim.tv_sec);
-        data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-        return true;
+        return DescribeAt(dirFd, pathBuf, dirHost.size() + 1, noXattr, name, data);
     }
 
     WinError Step(TFindData& data) {
@@ -456,6 +486,97 @@ WinError TFindHandle::Start(const std::string& pattern, TFindData& data, bool fo
 WinError TFindHandle::Next(TFindData& data) {
     if (!state_) return kErrNoMoreFiles;
     return state_->Step(data);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folder listings for walks
+
+namespace {
+
+WinError OpenError(int err) {
+    return err == ENOENT || err == ENOTDIR ? kErrPathNotFound : WinErrorFromErrno(err);
+}
+
+TFolderListing::TKind KindOf(unsigned char type) {
+    return type == DT_DIR                         ? TFolderListing::kFolder
+           : type == DT_LNK || type == DT_UNKNOWN ? TFolderListing::kMaybeFolder
+                                                  : TFolderListing::kFile;
+}
+
+TFolderId IdOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+} // namespace
+
+TFolderListing::TFolderListing() = default;
+
+TFolderListing::~TFolderListing() {
+    Close();
+}
+
+void TFolderListing::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+WinError TFolderListing::Open(const std::string& hostFolder) {
+    Close();
+    entries_.clear();
+    fd_ = open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return OpenError(errno);
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        const int err = errno;
+        Close();
+        return WinErrorFromErrno(err);
+    }
+    id_ = IdOf(st);
+    pathBuf_ = hostFolder == "/" ? std::string("/") : hostFolder + "/";
+    dirLength_ = pathBuf_.size();
+    return kErrSuccess;
+}
+
+uint32_t TFolderListing::Attributes(const char* name) const {
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return faDirectory;
+    uint32_t stored = 0;
+    const bool have = ReadStoredBitsFd(fd_, stored);
+    return AttrFromStat(st, name, have, stored);
+}
+
+WinError TFolderListing::List() {
+    entries_.clear();
+    if (fd_ < 0) return kErrPathNotFound;
+    // Read straight from the open folder: its position matters to nothing else.
+    alignas(dirent64) char buf[32768];
+    for (;;) {
+        const ssize_t n = getdents64(fd_, buf, sizeof buf);
+        if (n < 0) return WinErrorFromErrno(errno);
+        if (n == 0) return kErrSuccess;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+            at += e->d_reclen;
+            const char* name = e->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            if (HasIllegalNameChars(name)) continue;
+            entries_.push_back({name, KindOf(e->d_type)});
+        }
+    }
+}
+
+bool TFolderListing::Describe(const TEntry& entry, TFindData& data) {
+    return fd_ >= 0 && DescribeAt(fd_, pathBuf_, dirLength_, noXattr_, entry.name.c_str(), data);
+}
+
+bool DescribeHostFolder(const std::string& host, const char* name, TFolderId& id, uint32_t& attr) {
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    uint32_t stored = 0;
+    const bool have = ReadStoredBits(host.c_str(), stored);
+    id = IdOf(st);
+    attr = AttrFromStat(st, name, have, stored);
+    return true;
 }
 
 } // namespace Plat

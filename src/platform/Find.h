@@ -20,9 +20,11 @@
 
 #include "WinError.h"
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Plat {
 
@@ -63,6 +65,60 @@ private:
     WinError Start(const std::string& pattern, TFindData& data, bool foldersOnly);
     std::unique_ptr<TState> state_;
 };
+
+// ---- walking a tree of folders
+
+// A folder as the host knows it, however it is reached (through links, other names or mounts).
+struct TFolderId {
+    uint64_t dev = 0, ino = 0;
+    auto operator<=>(const TFolderId&) const = default;
+};
+
+// One folder read once for a walk down a tree: opened once, listed once in the folder's own order,
+// and its entries described relative to the open folder, not by their full paths. "." and ".." and
+// names Windows cannot hold are left out, as a find leaves them out.
+class TFolderListing {
+public:
+    enum TKind : uint8_t {
+        kFile,
+        kFolder,
+        kMaybeFolder, // a link or an entry of unknown kind: only a look at it tells
+    };
+    struct TEntry {
+        std::string name;
+        TKind kind = kFile;
+    };
+
+    TFolderListing();
+    ~TFolderListing();
+    TFolderListing(const TFolderListing&) = delete;
+    TFolderListing& operator=(const TFolderListing&) = delete;
+
+    // Opens the host folder (links followed); 0, or the error a find in it would give.
+    WinError Open(const std::string& hostFolder);
+    TFolderId Id() const { return id_; }
+    // The folder's fa* bits; `name` is its own name (a leading dot hides it).
+    uint32_t Attributes(const char* name) const;
+    // Reads the entries; 0 or the error.
+    WinError List();
+    const std::vector<TEntry>& Entries() const { return entries_; }
+    std::vector<TEntry> TakeEntries() { return std::move(entries_); }
+    // Fills `data` as a find does for the entry; false when it vanished meanwhile.
+    bool Describe(const TEntry& entry, TFindData& data);
+    void Close();
+
+private:
+    int fd_ = -1;
+    TFolderId id_;
+    std::string pathBuf_; // "<folder>/", reused for the stored-bits reads
+    size_t dirLength_ = 0;
+    bool noXattr_ = false;
+    std::vector<TEntry> entries_;
+};
+
+// The identity and fa* bits of a host folder that could not be opened (`name` as above); false when
+// it is gone or no folder.
+bool DescribeHostFolder(const std::string& host, const char* name, TFolderId& id, uint32_t& attr);
 
 // The fa* bits of a file or folder; 2 or 3 when it does not exist.
 WinError GetFileAttributes(const std::string& path, uint32_t& attr);

@@ -331,6 +331,24 @@ char HostDriveOf(std::string_view winPath) {
     return best;
 }
 
+TWalkLandmarks WalkLandmarks() {
+    TWalkLandmarks marks;
+    struct stat st {};
+    // Drives sharing one root folder: the first letter wins, as in HostDriveOf.
+    for (const TDrive& d : CurrentDrives().Drives())
+        if (stat(d.hostRoot.c_str(), &st) == 0)
+            marks.driveRoots.emplace(
+                TFolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}, d.letter);
+    if (!gSettingsFoldersBarred) return marks;
+    std::vector<std::string> barred{HomeDir()};
+    const TMachinePolicy& machine = MachinePolicy();
+    if (machine.Present()) barred.push_back(std::filesystem::path(machine.Path()).parent_path().string());
+    for (const std::string& folder : barred)
+        if (stat(folder.c_str(), &st) == 0)
+            marks.barred.insert({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    return marks;
+}
+
 std::string ToWinPath(std::string_view hostPath) {
     std::string host(hostPath);
     while (host.size() > 1 && host.back() == '/')

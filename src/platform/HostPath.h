@@ -18,8 +18,10 @@
 // as a Windows path. The host process's own working directory follows it where it exists.
 #pragma once
 
+#include "Find.h"
 #include "WinError.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -72,6 +74,15 @@ bool HostInside(std::string_view winPath, std::string_view winFolder);
 // real place (links and ".." followed) lies inside one of them.
 void SetSettingsFoldersBarred(bool barred);
 bool InBarredSettingsFolder(std::string_view winPath);
+
+// The places a walk down a folder tree must notice when it steps into one by a plain folder entry
+// (no link): there the drive that really holds the walk changes, or the walk enters a barred
+// settings folder. Found by identity, so every name of them counts.
+struct TWalkLandmarks {
+    std::map<TFolderId, char> driveRoots; // each drive root and the letter HostDriveOf gives it
+    std::set<TFolderId> barred;           // the settings folders while they are barred
+};
+TWalkLandmarks WalkLandmarks();
 
 // The Windows path of a host path: the drive with the longest matching root; empty when the host
 // path lies outside every drive.

@@ -51,13 +51,15 @@ locale_t Utf8Locale() {
     return loc;
 }
 
-template <typename Map> std::string MapCase(std::string_view text, Map map) {
+// `ascii` maps the ASCII letters (the bulk of every name) without a look at the locale, as SameName
+// compares them.
+template <typename Ascii, typename Map> std::string MapCase(std::string_view text, Ascii ascii, Map map) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
-            out += static_cast<char>(map(static_cast<wint_t>(b)));
+            out += static_cast<char>(ascii(b));
             ++i;
             continue;
         }
@@ -216,11 +218,15 @@ WinError NewPathError(std::string_view path) {
 }
 
 std::string UpperCase(std::string_view text) {
-    return MapCase(text, [](wint_t c) { return towupper_l(c, Utf8Locale()); });
+    return MapCase(
+        text, [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; },
+        [](wint_t c) { return towupper_l(c, Utf8Locale()); });
 }
 
 std::string LowerCase(std::string_view text) {
-    return MapCase(text, [](wint_t c) { return towlower_l(c, Utf8Locale()); });
+    return MapCase(
+        text, [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; },
+        [](wint_t c) { return towlower_l(c, Utf8Locale()); });
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -278,7 +284,10 @@ bool GlobMatch(std::string_view p, std::string_view n) {
 } // namespace
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
-    std::string p = UpperCase(pattern), n = UpperCase(name);
+    return WildcardMatchUpper(UpperCase(pattern), UpperCase(name));
+}
+
+bool WildcardMatchUpper(std::string_view p, std::string_view n) {
     if (p == "*" || p == "*.*") return true;
     if (GlobMatch(p, n)) return true;
     // "NAME.*" also matches "NAME"; a pattern ending in "." matches names without an extension.

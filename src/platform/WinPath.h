@@ -68,5 +68,7 @@ bool SameName(std::string_view a, std::string_view b);
 
 // The FindFirstFile match of one name against one pattern of "*" and "?", without case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
+// The same for a pattern and a name both upper-cased already (a walk upper-cases each name once).
+bool WildcardMatchUpper(std::string_view upperPattern, std::string_view upperName);
 
 } // namespace Plat

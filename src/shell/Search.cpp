@@ -336,6 +336,7 @@ void TSearchForm::ConnectHandlers() {
         if (b == Qt::RightButton && !searching_) SortMenu(TreeFileList1->viewport()->mapToGlobal(at));
     });
     TreeFileList1->OnChange = [this](TFileListModel&) { GuardHandler([&] { UpdateButtons(); }); };
+    connect(TreeFileList1, &TTreeFileList::DblClick, this, guard(&TSearchForm::TreeFileList1DblClick));
     TreeFileList1->OnSearchBegin = [](TFileListModel&) {}; // the walk shows no busy cursor: it stays live
     connect(DelBtn, &QToolButton::clicked, this, guard(&TSearchForm::DelBtnClick));
     connect(copyBtn, &QToolButton::clicked, this, guard(&TSearchForm::copyBtnClick));
@@ -549,6 +550,7 @@ void TSearchForm::RunWalk(const std::string& location) {
     if (mask.empty()) mask = "*.*";
     searchDir_ = location;
     sinceEvents_.start();
+    sinceListed_.start();
     l.SetDirAndMask(mask, location);
 }
 
@@ -566,8 +568,13 @@ void TSearchForm::FileTest(const Plat::TFindData& s, const std::string& path, bo
 // Lets the window redraw and its Stop and Close act, a few dozen times a second.
 void TSearchForm::KeepLive(bool force) {
     if (!force && sinceEvents_.elapsed() < LiveEveryMs) return;
-    // The status line shows the file found last.
+    // The status line shows the file found last; the results list what was found so far.
     if (!lastFound_.empty()) StatusLabel->setText(QString::fromStdString(lastFound_));
+    if (force || sinceListed_.elapsed() >= ListEveryMs) {
+        TreeFileList1->ListFoundSoFar();
+        UpdateButtons();
+        sinceListed_.restart();
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     sinceEvents_.restart();
 }
@@ -579,10 +586,18 @@ void TSearchForm::UpdateButtons() {
     const std::pair<QToolButton*, bool> buttons[] = {
         {ZipBtn, s.Zip}, {unZipBtn, s.Unzip},   {EditBtn, s.Edit}, {copyBtn, s.Copy},   {MoveBtn, s.Move},
         {DelBtn, s.Del}, {RenameBtn, s.Rename}, {InfoBtn, s.Info}, {SelectAllBtn, true}};
+    // While the walk runs the results are only looked at: the actions wait for its end.
     for (const auto& [button, enabled] : buttons) {
         button->setVisible(s.Visible);
-        button->setEnabled(enabled);
+        button->setEnabled(enabled && !searching_);
     }
+}
+
+void TSearchForm::TreeFileList1DblClick() {
+    TTreeFileList& l = *TreeFileList1;
+    TItemInfo info;
+    if (!l.GetItemInfo(l.ItemIndex(), info) || info.Kind != 'F') return;
+    OpenListedFile(info.Path, info.Icon);
 }
 
 void TSearchForm::Header1Sized(int section, int newWidth) {

@@ -69,8 +69,10 @@ public:
     QToolButton *ZipBtn, *unZipBtn, *EditBtn, *copyBtn, *MoveBtn, *DelBtn, *RenameBtn, *InfoBtn,
         *SelectAllBtn;
 
-    // Pending events run at least this often (milliseconds) while a search walks.
+    // Pending events run at least this often (milliseconds) while a search walks, and the files found
+    // join the results at least this often.
     int LiveEveryMs = 40;
+    int ListEveryMs = 100;
     bool Searching() const { return searching_; }
     int ExaminedCount() const { return examined_; }
     int FoundCount() const { return found_; }
@@ -90,6 +92,8 @@ public:
     void DateDaysClick();
     void Header1Sized(int section, int newWidth);
     void UpdateButtons();
+    // A double-click (or Enter) on a result opens it as a file window would.
+    void TreeFileList1DblClick();
     // Result actions (SearchActions.cpp).
     void DelBtnClick();
     void copyBtnClick() { CopyOrMove(false); }
@@ -139,7 +143,7 @@ private:
     bool stopRequest_ = false;
     bool searching_ = false;
     bool closePending_ = false;
-    QElapsedTimer sinceEvents_;
+    QElapsedTimer sinceEvents_, sinceListed_;
     QPoint pressPos_;
     bool pressOnSelected_ = false;
     int cursorShown_ = 0;              // index in the main window's cursors

@@ -3,8 +3,11 @@
 // search, archive entries, and the thistle list verb.
 #include "FileListModel.h"
 
+#include "Drives.h"
 #include "Files.h"
 #include "Find.h"
+#include "HostPath.h"
+#include "WinPath.h"
 #include "Workspace.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +425,77 @@ TEST_F(FileListModelTest, SearchModeAndAddFileHook) {
     };
     m.ReloadList();
     EXPECT_EQ(m.LastError(), 5u);
+}
+
+// The walk reaches another drive's root, or the settings folder, by plain folders too (links are
+// tested with the search window): what is barred stays out.
+TEST_F(FileListModelTest, SearchWalkLeavesOutBarredPlacesReachedByPlainFolders) {
+    ws.MakeFile("C:\\W\\TOP.TXT");
+    ws.MakeFile("C:\\W\\NEST\\D\\ON_D.TXT");
+    ws.MakeFile("C:\\W\\NEST\\D\\DEEPER\\ALSO_D.TXT");
+    ws.MakeFile("C:\\W\\SECRET\\IN_HIDDEN.TXT");
+    ASSERT_EQ(Plat::SetFileAttributes("C:\\W\\SECRET", Plat::faDirectory | Plat::faHidden), 0u);
+    ws.MakeFile("C:\\home\\SETTING.TXT");
+    // Drive D: is a folder of C:.
+    setenv("THISTLEBROOK_DRIVES",
+           (std::string(std::getenv("THISTLEBROOK_DRIVES")) + ";D:=" + ws.Host("C:\\W\\NEST\\D") + ",3,INNER")
+               .c_str(),
+           1);
+    Plat::ReloadDriveTable();
+    struct {
+        bool barD, barSettings, showHidden;
+        std::vector<std::string> want;
+    } cases[] = {
+        {false, false, true, {"ALSO_D.TXT", "IN_HIDDEN.TXT", "ON_D.TXT", "SETTING.TXT", "TOP.TXT"}},
+        {true, false, true, {"IN_HIDDEN.TXT", "SETTING.TXT", "TOP.TXT"}},
+        {false, true, true, {"ALSO_D.TXT", "IN_HIDDEN.TXT", "ON_D.TXT", "TOP.TXT"}},
+        {false, false, false, {"ALSO_D.TXT", "ON_D.TXT", "SETTING.TXT", "TOP.TXT"}},
+    };
+    for (const auto& c : cases) {
+        Plat::SetSettingsFoldersBarred(c.barSettings);
+        TFileListModel m;
+        m.SetTextCase(tcNone);
+        m.SetSearchMode(smSubDirectories);
+        m.SetListDetails({ldFiles});
+        m.SetShowSystemFiles(c.showHidden);
+        m.DriveAllowed['D' - 'A'] = !c.barD;
+        m.OnAddFile = [](TFileListModel&, Plat::TFindData&, const std::string&, bool&, uint32_t&) {};
+        m.SetDirAndMask("*.TXT", "C:\\");
+        // The names of this test's files (the walk of C:\\ finds the workspace's own files too).
+        std::vector<std::string> names;
+        TItemInfo info;
+        for (int i = 0; i < m.Count(); ++i)
+            if (m.GetItemInfo(i, info) &&
+                cases[0].want.end() !=
+                    std::find(cases[0].want.begin(), cases[0].want.end(), Plat::WinFileName(info.Path)))
+                names.push_back(Plat::WinFileName(info.Path));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.want) << "D barred " << c.barD << ", settings barred " << c.barSettings
+                                 << ", hidden shown " << c.showHidden;
+        EXPECT_EQ(m.LastError(), 0u);
+    }
+    Plat::SetSettingsFoldersBarred(false);
+}
+
+// Names that differ only in case keep their own case in the walk, and a mask without wildcards
+// finds its one file whatever its case.
+TEST_F(FileListModelTest, SearchWalkKeepsCaseTwinsApartAndFindsOneNamedFile) {
+    ws.MakeFile("C:\\T\\twin.txt");
+    std::ofstream(ws.Host("C:\\T") + "/TWIN.TXT") << "x";
+    ws.MakeFile("C:\\T\\SUB\\Single.Log");
+    TFileListModel m;
+    m.SetTextCase(tcLowerCase);
+    m.SetSearchMode(smSubDirectories);
+    m.SetListDetails({ldFiles});
+    m.OnAddFile = [](TFileListModel&, Plat::TFindData&, const std::string&, bool&, uint32_t&) {};
+    m.SetDirAndMask("*.txt SINGLE.LOG", "C:\\T");
+    std::vector<std::string> paths;
+    TItemInfo info;
+    for (int i = 0; i < m.Count(); ++i)
+        if (m.GetItemInfo(i, info)) paths.push_back(info.Path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"C:\\T\\SUB\\single.log", "C:\\T\\TWIN.TXT", "C:\\T\\twin.txt"}));
 }
 
 TEST_F(FileListModelTest, ArchiveEntries) {

@@ -4,11 +4,13 @@
 #include "Search.h"
 
 #include "AbZipKit.h"
+#include "Child.h"
 #include "DialogScript.h"
 #include "EditFile.h"
 #include "FileOpWindow.h"
 #include "Find.h"
 #include "HostPath.h"
+#include "Launch.h"
 #include "Main.h"
 #include "NewZip.h"
 #include "NormalUser.h"
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -405,6 +408,93 @@ TEST_F(SearchWindowTest, StopAndCloseEndTheWalkAtTheNextExaminedFile) {
     ASSERT_TRUE(WaitFor([&] { return window.isNull(); })) << "the window closed after its walk";
     EXPECT_EQ(form->Settings.SearchStr, "needle") << "the window's values go back to the settings";
     EXPECT_EQ(form->Settings.SearchLoc, "C:\\TREE");
+}
+
+TEST_F(SearchWindowTest, ResultsJoinTheListWhileTheWalkRuns) {
+    for (int i = 0; i < 40; ++i)
+        ws.MakeFile("C:\\TREE\\MANY\\F" + std::to_string(i) + ".TXT", "x");
+    TSearchForm* s = Open();
+    ASSERT_TRUE(s);
+    s->LiveEveryMs = 0;
+    s->ListEveryMs = 0;
+    s->FileName->setText("*.txt");
+    std::vector<int> shown; // the rows listed at each moment the window was live during the walk
+    bool picked = false, actionsOffered = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, s, [&] {
+        if (!s->Searching()) return;
+        TTreeFileList& l = *s->TreeFileList1;
+        shown.push_back(l.Count());
+        actionsOffered = actionsOffered || s->DelBtn->isEnabled() || s->ZipBtn->isEnabled();
+        // The user picks a result while the walk goes on; later results must not move the pick.
+        if (!picked && l.Count() > 0) {
+            l.SetSelected(0, true);
+            l.MakeCurrent(0);
+            l.UserSelectionChanged();
+            picked = true;
+        }
+    });
+    tick.start(0);
+    Search(*s);
+    tick.stop();
+    ASSERT_EQ(s->TreeFileList1->Count(), 43);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int n) { return n > 0 && n < 43; }))
+        << "results were listed before the walk ended";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "rows are only ever added";
+    EXPECT_FALSE(actionsOffered) << "the actions wait for the end of the walk";
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(s->TreeFileList1->SelCount(), 1);
+    const int current = s->TreeFileList1->ItemIndex();
+    ASSERT_GE(current, 0);
+    EXPECT_TRUE(s->TreeFileList1->Selected(current)) << "the picked result stays picked and current";
+    EXPECT_EQ(s->StatusLabel->text(), " Found 43 Files out of 43 Files");
+    EXPECT_TRUE(s->DelBtn->isEnabled());
+}
+
+TEST_F(SearchWindowTest, DoubleClickOpensAResultAsAFileWindowWould) {
+    ws.MakeFile("C:\\TREE\\EMPTY.ZIP", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    TSearchForm* s = Open();
+    ASSERT_TRUE(s);
+    s->FileName->setText("A.TXT *.ZIP");
+    Search(*s);
+    ASSERT_EQ(s->TreeFileList1->Count(), 2);
+    auto doubleClick = [&](const char* path) {
+        TTreeFileList& l = *s->TreeFileList1;
+        for (int i = 0; i < l.Count(); ++i)
+            if (Plat::UpperCase(l.EntryPath(i)) == path) {
+                // A double-click is a click and a second press (mouseDClick alone sends only the latter).
+                QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, l.ItemRect(i).center());
+                QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, l.ItemRect(i).center());
+            }
+    };
+    form->Settings.ConfirmRun = true;
+    FileWindowHost().ConfirmRun = true;
+    {
+        // A file goes to the launcher, which asks first as the settings say.
+        TDialogScript script;
+        std::string asked;
+        script.Expect("Run Program", [&](QDialog& d) {
+            asked = dynamic_cast<TLaunchForm&>(d).Command->text().toStdString();
+            d.reject();
+        });
+        doubleClick("C:\\TREE\\A.TXT");
+        script.Done();
+        EXPECT_TRUE(Plat::SameName(asked, "C:\\TREE\\A.TXT")) << asked;
+    }
+    {
+        // Without the right to run programs nothing starts and nothing is asked.
+        form->Policy.AllowRun = false;
+        TDialogScript none;
+        doubleClick("C:\\TREE\\A.TXT");
+        none.Done();
+    }
+    // An archive opens in an archive window.
+    doubleClick("C:\\TREE\\EMPTY.ZIP");
+    const std::vector<TChildForm*> windows = form->FileWindows();
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](TChildForm* w) {
+        return w->TreeFileList1->IsZipFile() &&
+               Plat::SameName(w->TreeFileList1->ArchiveName, "C:\\TREE\\EMPTY.ZIP");
+    }));
 }
 
 TEST_F(SearchWindowTest, ClearResetsTheCriteriaButNotTheLocation) {

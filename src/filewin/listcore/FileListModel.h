@@ -14,6 +14,7 @@
 
 #include "FileEntry.h"
 #include "Find.h"
+#include "HostPath.h"
 
 #include <array>
 #include <cstdint>
@@ -96,6 +97,9 @@ public:
     // Search mode: called as the walk enters each folder (before its files); a non-zero Error stops
     // the walk, as it does from OnAddFile.
     std::function<void(TFileListModel& sender, const std::string& dir, uint32_t& Error)> OnSearchFolder;
+    // While a read runs (from OnAddFile or OnSearchFolder): the entries found so far join the list
+    // now rather than when the read ends, so a long search shows its results as it goes.
+    void ListFoundSoFar();
 
     // ---- public settings ----
     // The list permissions of the shell context menu: 0 "&Open", 1 "P&roperties", 2 "&Delete",
@@ -217,7 +221,13 @@ private:
     struct TScan {
         std::vector<std::string> batch;
         uint32_t error = 0;
-        std::set<std::string> visited; // host folders walked in search mode (a link loop ends there)
+        std::set<Plat::TFolderId> visited; // folders walked in search mode (a link loop ends there)
+        Plat::TWalkLandmarks landmarks;
+    };
+    // A folder of the search walk: its Windows and host paths, and the drive that really holds it.
+    struct TWalkFolder {
+        std::string win, host;
+        char hostDrive = 0;
     };
     void AddDrives(std::vector<std::string>& batch) const;
     // The drive flags allow a full path: its own drive and the drive that really holds it.
@@ -225,6 +235,15 @@ private:
     std::string Cased(std::string_view name) const { return FileEntry::ApplyTextCase(textCase_, name); }
     void ScanMask(TScan& scan, const std::string& dir, const std::string& mask, bool dirsOnly);
     void ScanTree(TScan& scan, const std::string& dir);
+    void WalkFolder(TScan& scan, const TWalkFolder& folder, Plat::TFolderListing& listing,
+                    Plat::WinError openError, const std::vector<std::string>& masks);
+    void WalkInto(TScan& scan, const TWalkFolder& parent, const std::string& name, bool plainFolder,
+                  const std::vector<std::string>& masks);
+    bool StepAllowed(const TScan& scan, const Plat::TFolderId& id, bool plainFolder,
+                     TWalkFolder& child) const;
+    void ScanListed(TScan& scan, const TWalkFolder& folder, Plat::TFolderListing& listing,
+                    const std::vector<std::string>& upperNames, const std::set<std::string>& twins,
+                    const std::string& upperMask);
     std::string MakeDirEntry(const std::string& dir, const Plat::TFindData& d) const;
     std::string MakeFileEntry(const std::string& dir, const Plat::TFindData& d) const;
     void InsertBatch(std::vector<std::string>& batch, bool count);
@@ -237,6 +256,7 @@ private:
     std::vector<std::string> entries_;
     std::vector<uint8_t> selected_;
     std::vector<std::string> pending_;
+    TScan* activeScan_ = nullptr; // the read under way
     int bulk_ = 0;
     std::string directory_;
     std::string fileMask_ = "*.*";

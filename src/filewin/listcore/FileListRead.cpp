@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 using namespace FileEntry;
 
@@ -123,35 +122,6 @@ void TFileListModel::ScanMask(TScan& scan, const std::string& dir, const std::st
         scan.error = err;
 }
 
-// Search mode: the masks in this folder, then every qualifying subfolder depth first.
-void TFileListModel::ScanTree(TScan& scan, const std::string& dir) {
-    std::error_code ec;
-    std::string host = std::filesystem::weakly_canonical(Plat::Resolve(dir).host, ec).string();
-    if (!scan.visited.insert(host).second) return;
-    // A folder that really lies on a barred drive (a link or a mount point into it) is not walked.
-    if (!DrivesAllow(dir)) return;
-    if (OnSearchFolder) OnSearchFolder(*this, dir, scan.error);
-    if (scan.error) return;
-    std::vector<std::string> masks = SplitMasks(fileMask_);
-    if (masks.empty()) masks.push_back("*.*");
-    for (const std::string& m : masks) {
-        if (scan.error) return;
-        ScanMask(scan, dir, m, false);
-    }
-    std::vector<std::string> subdirs;
-    Plat::TFindHandle find;
-    Plat::TFindData d;
-    for (Plat::WinError err = find.FirstFolder(Plat::WinJoin(dir, "*.*"), d); err == 0; err = find.Next(d))
-        if ((d.attr & Plat::faDirectory) && d.name != "." && d.name != ".." &&
-            (showSystemFiles_ || !Hidden(d.attr)))
-            subdirs.push_back(Plat::WinJoin(dir, d.name));
-    find.Close();
-    for (const std::string& sub : subdirs) {
-        if (scan.error) return;
-        ScanTree(scan, sub);
-    }
-}
-
 void TFileListModel::ReadDirectory(const std::string& path) {
     if (path.empty()) return;
     BusyCursor(true);
@@ -165,6 +135,10 @@ void TFileListModel::ReadDirectory(const std::string& path) {
     listSize_ = 0;
     uint32_t dirError = 0;
     TScan scan;
+    struct TActive {
+        TScan*& active;
+        ~TActive() { active = nullptr; }
+    } active{activeScan_ = &scan};
     std::string oldDir = directory_;
     {
         TCwdKeeper keeper;
