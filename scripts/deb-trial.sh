@@ -44,7 +44,8 @@ cleanup() {
 trap cleanup EXIT
 
 step "thistle --help (from the PATH: $(command -v thistle))"
-thistle --help | head -n 4
+thistle --help >"$work/help.txt"
+head -n 4 "$work/help.txt"
 step "man -w thistle"
 man -w thistle || fail "man does not find thistle's page"
 man -w thistlebrook
@@ -78,6 +79,8 @@ main=$(wait_window --class "^$class\$") || { cat "$work/app.log"; fail "no windo
 mkdir -p shots
 sleep 1
 import -window root shots/deb-trial-main.png
+xprop -id "$main" _NET_WM_ICON >"$work/icon.txt"
+grep -q '^_NET_WM_ICON(CARDINAL) = ' "$work/icon.txt" || fail "the window does not carry the installed icon"
 xdotool windowfocus --sync "$main" key F1
 wait_window --name "^Thistlebrook Help\$" >/dev/null || { import -window root shots/deb-trial-nohelp.png; fail "F1 showed no help window"; }
 sleep 1

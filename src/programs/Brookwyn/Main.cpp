@@ -7,6 +7,7 @@
 #include "RenameList.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     // Files an installation could not replace while they were in use take their places now.
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     // A running copy is brought forward instead of starting a second one.
     if (BringRunningCopyForward()) return 0;
     QApplication::setApplicationName(QStringLiteral("Brookwyn"));
+    // The desktop matches the windows with the menu entry the package installs, and finds the
+    // program's icon in the icon theme (none when the program runs from a build folder).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.galdermoor.Thistlebrook"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("thistlebrook")));
     ImageLibStartup(QCoreApplication::applicationFilePath().toStdString());
     TMainForm form;
     form.SetSettingsStore(&RegistrySettingsStore()); // every setting: read at first showing, written at exit
