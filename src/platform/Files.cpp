@@ -585,4 +585,15 @@ WinError RemoveDirectory(const std::string& path) {
     return kErrSuccess;
 }
 
+WinError ForceDirectories(const std::string& path) {
+    uint32_t attr = 0;
+    if (GetFileAttributes(path, attr) == kErrSuccess)
+        return (attr & faDirectory) ? kErrSuccess : kErrDirectory;
+    const std::string parent = WinParent(path);
+    if (!parent.empty() && parent != path)
+        if (const WinError e = ForceDirectories(parent)) return e;
+    const WinError e = CreateDirectory(path);
+    return e == kErrAlreadyExists ? kErrSuccess : e;
+}
+
 } // namespace Plat

@@ -96,6 +96,9 @@ WinError MoveFile(const std::string& from, const std::string& to);
 WinError CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 WinError CreateDirectory(const std::string& path); // 183 when it exists
 WinError RemoveDirectory(const std::string& path); // 145 when not empty
+// Creates a folder and every missing folder above it; 0 when it exists afterwards, 267 when a file
+// of that name is in the way, else the failing creation's number.
+WinError ForceDirectories(const std::string& path);
 
 // Fault injection for tests (process-wide; off by default). After `failAfterBytes` more bytes have
 // been written through TFile::Write, every write fails with `error`.

@@ -198,18 +198,6 @@ private:
     std::string buffer_;
 };
 
-void ForceFolder(const std::string& folder) {
-    uint32_t attr = 0;
-    if (Plat::GetFileAttributes(folder, attr) == Plat::kErrSuccess) {
-        if (!(attr & Plat::faDirectory)) throw EInOutError(Plat::kErrDirectory, folder + " is a file");
-        return;
-    }
-    const std::string parent = Plat::WinParent(folder);
-    if (!parent.empty() && parent != folder) ForceFolder(parent);
-    const Plat::WinError e = Plat::CreateDirectory(folder);
-    if (e != Plat::kErrAlreadyExists) CheckIO(e, folder);
-}
-
 std::string FileList(const TSplitTable& table) {
     std::string list;
     for (const TSplitRecord& r : table.Files)
@@ -219,7 +207,9 @@ std::string FileList(const TSplitTable& table) {
 
 // Decodes the set into `dest`; the files take their names only when all is well.
 void Rejoin(const std::string& exe, const std::string& dest, const TSplitTable& table, TRejoinUi& ui) {
-    ForceFolder(dest);
+    const Plat::WinError made = Plat::ForceDirectories(dest);
+    if (made == Plat::kErrDirectory) throw EInOutError(made, dest + " is a file");
+    CheckIO(made, dest);
     TPieceReader reader(exe, table, ui);
     TFileWriter writer(dest, table);
     uint64_t decoded = 0;

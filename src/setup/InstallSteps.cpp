@@ -12,9 +12,7 @@
 #include "WinPath.h"
 #include "lzh.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace {
 
@@ -352,11 +350,7 @@ bool DestinationTextValid(const std::string& text) {
 }
 
 bool MakeFolders(const std::string& dir) {
-    const Plat::TResolved r = Plat::Resolve(dir);
-    if (r.error != Plat::kErrSuccess) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(r.host, ec);
-    return std::filesystem::is_directory(r.host, ec);
+    return Plat::ForceDirectories(dir) == Plat::kErrSuccess;
 }
 
 bool EnterDestination(const std::string& dir) {

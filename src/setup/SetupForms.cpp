@@ -202,7 +202,11 @@ void TDestinationDialog::accept() {
         return;
     }
     const std::string dir = Plat::FullWinPath(text);
-    if (!EnterDestination(dir)) return; // the dialog stays, as Windows left it
+    if (!EnterDestination(dir)) {
+        ShowAlert(state_.Product,
+                  "The folder " + dir + " cannot be made or entered. Please enter another one.");
+        return;
+    }
     state_.DestDir = dir;
     QDialog::accept();
 }

@@ -124,9 +124,9 @@ TEST_F(SetupForms, DefaultsInstallIntoProgramFilesWithTheShortcutInTheProgramsFo
     EXPECT_EQ(Value(Plat::hkLocalMachine, kEntry, "UnInstallString"), kDefaultDest + "\\Unmoorex.Exe");
 }
 
-TEST_F(SetupForms, ALowerCaseDriveLetterOnlyBeepsAndCancelEndsTheSetup) {
+TEST_F(SetupForms, AMalformedDestinationOnlyBeepsAnUnusableOneSaysWhyAndCancelEndsTheSetup) {
     int beeps = 0;
-    std::string said;
+    std::string said, cannot;
     TDialogScript script;
     script.Expect("Licence Agreement", AcceptLicence)
         .Expect("Destination Directory",
@@ -140,13 +140,19 @@ TEST_F(SetupForms, ALowerCaseDriveLetterOnlyBeepsAndCancelEndsTheSetup) {
                         EXPECT_TRUE(d.isVisible()) << typed;
                     }
                     beeps = ExclamationCount() - before;
+                    ws.MakeFile("C:\\AFILE", "a file where a folder would go");
+                    dest->Edit104->setText("C:\\AFILE\\SUB");
+                    dest->OkButton->click(); // says why, and stays
+                    EXPECT_TRUE(d.isVisible());
                     dest->CancelButton->click();
                 })
+        .Expect("Thistlebrook", Press("OK", &cannot))
         .Expect("Exit Thistlebrook", Press("Yes"))
         .Expect("Thistlebrook", Press("OK", &said));
     EXPECT_EQ(RunInstall(state), 1);
     script.Done();
     EXPECT_EQ(beeps, 4);
+    EXPECT_EQ(cannot, "The folder C:\\AFILE\\SUB cannot be made or entered. Please enter another one.");
     EXPECT_EQ(said, "The Installation process has been terminated.");
     EXPECT_FALSE(ws.Exists("C:\\tools"));
     EXPECT_FALSE(ws.Exists(kDefaultDest));
