@@ -21,6 +21,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct TItemInfo {
@@ -223,6 +224,7 @@ private:
         uint32_t error = 0;
         std::set<Plat::TFolderId> visited; // folders walked in search mode (a link loop ends there)
         Plat::TWalkLandmarks landmarks;
+        std::unordered_map<std::string, int> icons; // icon class by extension, as the walk met them
     };
     // A folder of the search walk: its Windows and host paths, and the drive that really holds it.
     struct TWalkFolder {
@@ -245,7 +247,10 @@ private:
                     const std::vector<std::string>& upperNames, const std::set<std::string>& twins,
                     const std::string& upperMask);
     std::string MakeDirEntry(const std::string& dir, const Plat::TFindData& d) const;
-    std::string MakeFileEntry(const std::string& dir, const Plat::TFindData& d) const;
+    std::string MakeFileEntry(const std::string& dir, const Plat::TFindData& d) const {
+        return MakeFileEntry(dir, d, IconClassOf(d.name));
+    }
+    std::string MakeFileEntry(const std::string& dir, const Plat::TFindData& d, int icon) const;
     void InsertBatch(std::vector<std::string>& batch, bool count);
     void ReRead();
     std::string ParentOf(const std::string& dir) const;

@@ -69,11 +69,10 @@ std::string TFileListModel::MakeDirEntry(const std::string& dir, const Plat::TFi
                      d.attr, d.time, static_cast<int64_t>(d.size), false, level);
 }
 
-std::string TFileListModel::MakeFileEntry(const std::string& dir, const Plat::TFindData& d) const {
+std::string TFileListModel::MakeFileEntry(const std::string& dir, const Plat::TFindData& d, int icon) const {
     std::string path = Plat::WinJoin(dir, d.name);
     auto size = static_cast<int64_t>(d.size);
     std::string key = SortKey(sortBy_, d.name, size, d.time);
-    int icon = IconClassOf(d.name);
     if (treeView_)
         return MakeEntry('E', kZeroKey, TreeEncodeFile(path, key), icon, d.attr, d.time, size, false,
                          TreeLevel);
@@ -81,8 +80,9 @@ std::string TFileListModel::MakeFileEntry(const std::string& dir, const Plat::TF
 }
 
 bool IsHiddenFileType(std::string_view name, const std::string& fileExtMask) {
+    if (fileExtMask.empty()) return false;
     const std::string ext = Plat::UpperCase(Extension(name));
-    return !ext.empty() && !fileExtMask.empty() && fileExtMask.find(ext + "|") != std::string::npos;
+    return !ext.empty() && fileExtMask.find(ext + "|") != std::string::npos;
 }
 
 bool TFileListModel::IsHiddenType(std::string_view name) const {

@@ -102,7 +102,11 @@ void TFileListModel::ScanListed(TScan& scan, const TWalkFolder& folder, Plat::TF
         if (IsHiddenType(d.name)) continue;
         bool ok = true;
         if (OnAddFile) OnAddFile(*this, d, folder.win, ok, scan.error);
-        if (ok) scan.batch.push_back(MakeFileEntry(folder.win, d));
+        if (!ok) continue;
+        // The icon class follows from the extension alone, and a tree holds few of them.
+        auto [icon, fresh] = scan.icons.try_emplace(std::string(FileEntry::Extension(d.name)), 0);
+        if (fresh) icon->second = IconClassOf(d.name);
+        scan.batch.push_back(MakeFileEntry(folder.win, d, icon->second));
     }
 }
 
