@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <algorithm>
 
 using namespace FileEntry;
@@ -91,6 +93,26 @@ TEST(FileEntry, ListOrderKeepsKindThenKeyThenPathAndSubtreesTogether) {
                                      "C:\\EDIR\\F00000000000a.txt", "C:\\EDIR2\\"};
     EXPECT_EQ(t, want);
     EXPECT_TRUE(EntryLess("Ea", "EB")) << "case-insensitive";
+}
+
+// The precomputed order of many entries is EntryLess's, ties and all: random texts over an alphabet
+// where case, "|", "\\" and bytes above 127 matter, many of them prefixes or case twins of others.
+TEST(FileEntry, EntryOrderIsEntryLess) {
+    std::mt19937 rng(5);
+    const std::string alphabet = "aAbB|\\z0\x7f\xe9\xc9";
+    std::vector<std::string> v;
+    for (int i = 0; i < 3000; ++i) {
+        std::string e = i > 0 && rng() % 3 == 0 ? v[rng() % v.size()] : std::string();
+        if (!e.empty() && rng() % 2) e[rng() % e.size()] ^= 0x20; // a case twin, or another byte
+        for (unsigned n = rng() % 5; n > 0; --n)
+            e += alphabet[rng() % alphabet.size()];
+        v.push_back(e);
+    }
+    std::vector<size_t> want(v.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        want[i] = i;
+    std::stable_sort(want.begin(), want.end(), [&](size_t a, size_t b) { return EntryLess(v[a], v[b]); });
+    EXPECT_EQ(EntryOrder(v), want);
 }
 
 TEST(FileEntry, IconClassTable) {

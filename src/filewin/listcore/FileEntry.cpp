@@ -121,6 +121,25 @@ bool EntryLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+std::vector<size_t> EntryOrder(const std::vector<std::string>& entries) {
+    // An entry's weights in its own length: comparing two of these as bytes, then the entries
+    // themselves on a tie, is exactly EntryLess (weights fit in a byte).
+    std::vector<std::string> weights(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        weights[i].resize(entries[i].size());
+        std::transform(entries[i].begin(), entries[i].end(), weights[i].begin(),
+                       [](char c) { return static_cast<char>(Weight(static_cast<unsigned char>(c))); });
+    }
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (const int c = weights[a].compare(weights[b])) return c < 0;
+        return entries[a] < entries[b];
+    });
+    return order;
+}
+
 std::string_view Extension(std::string_view name) {
     size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return {};

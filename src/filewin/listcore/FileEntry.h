@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum TTreeFileListOrder { flNormal, flInverted };
 enum TTreeFileListSortTypes { sbName, sbType, sbSize, sbDate };
@@ -97,6 +98,10 @@ int ZipPercent(int64_t compSize, int64_t origSize);
 // longer path it prefixes and a directory's subtree follows it; identical texts compare equal only
 // when they are byte-identical (the byte order breaks ties).
 bool EntryLess(std::string_view a, std::string_view b);
+// The order EntryLess gives to `entries` (stable: equal entries keep their order), as the indexes
+// of the entries from first to last. Each entry's weights are worked out once, so a sort of many
+// entries compares at memcmp speed.
+std::vector<size_t> EntryOrder(const std::vector<std::string>& entries);
 
 // Extension of a name with its dot ("" when none); the dot of a leading-dot name counts.
 std::string_view Extension(std::string_view name);

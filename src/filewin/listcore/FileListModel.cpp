@@ -130,11 +130,7 @@ void TFileListModel::SetZipSortBy(TZipListSortTypes value) {
                                      ParseNumber(Field(e, kZOffTime, kNumWidth)));
         e.replace(1, kKeyWidth, key);
     }
-    std::vector<size_t> order(entries_.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return EntryLess(entries_[a], entries_[b]); });
+    const std::vector<size_t> order = EntryOrder(entries_);
     std::vector<std::string> e2(order.size());
     std::vector<uint8_t> s2(order.size());
     int newItem = -1;
@@ -224,8 +220,13 @@ void TFileListModel::EndBulk() {
 // the kept directory and file entries to ListCount and ListSize. The current and top rows follow
 // their entries.
 void TFileListModel::InsertBatch(std::vector<std::string>& batch, bool count) {
-    std::sort(batch.begin(), batch.end(),
-              [](const std::string& a, const std::string& b) { return EntryLess(a, b); });
+    {
+        std::vector<std::string> sorted;
+        sorted.reserve(batch.size());
+        for (size_t i : EntryOrder(batch))
+            sorted.push_back(std::move(batch[i]));
+        batch.swap(sorted);
+    }
     batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
     auto counts = [&](const std::string& e) {
         if (!count || !IsKindEF(e[0])) return;
