@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include "Wait.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,9 @@ TEST_F(CryptCommandsTest, EncryptAndDecryptTheSelectionFromTheDiskMenu) {
 
     // Decrypting with the password in lower case; A.TXT decrypted already by hand is skipped.
     ASSERT_EQ(CryptFile("C:\\WORK\\A.TXT", "SESAME", false), coDone);
+    // The watcher re-reads the list for that change; a selection made before it arrives would be
+    // made on the old list.
+    ASSERT_TRUE(WaitFor([&] { return w->TreeFileList1->EntrySize(Row("A.TXT")) == 10; }));
     Select({"A.TXT", "B.TXT", "C.TXT"});
     script.Expect("Decrypt Files", [](QDialog& d) {
         TEncryptPassForm& f = Form(d);
