@@ -119,6 +119,11 @@ TInstallation FindInstallation(const std::string& product, const std::string& fo
     return what;
 }
 
+std::string NotRegisteredText(const std::string& product) {
+    return "No installation of " + product + " is registered, so nothing was removed. A " + product +
+           " installed from a package is removed with the package manager.";
+}
+
 std::vector<std::string> RemoveInstallation(const std::string& product, const TInstallation& what,
                                             bool settings) {
     std::vector<std::string> problems;

@@ -47,6 +47,10 @@ struct TInstallation {
     bool Registered = false;
 };
 TInstallation FindInstallation(const std::string& product, const std::string& folder);
+// What the uninstaller says, and all it does, when no installation is registered: without the entry
+// it cannot tell the installer's work from a copy put there another way (a package, whose files
+// belong to the package manager), so it removes nothing.
+std::string NotRegisteredText(const std::string& product);
 
 // Removes the installation: its files, the shortcut, the menu entry, the uninstall entry, and the
 // destination folder when nothing else is left in it. The user's own files stay (among them the

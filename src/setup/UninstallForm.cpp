@@ -35,6 +35,10 @@ TUninstallDialog::TUninstallDialog(const std::string& product, const TInstallati
 
 int RunUninstall(const std::string& product, const std::string& folder) {
     const TInstallation what = FindInstallation(product, folder);
+    if (!what.Registered) {
+        ShowAlert(product, NotRegisteredText(product));
+        return 1;
+    }
     TUninstallDialog dialog(product, what);
     if (ExecModal(dialog) != QDialog::Accepted) return 2;
     const std::vector<std::string> problems = RemoveInstallation(product, what, dialog.Settings->isChecked());

@@ -32,11 +32,16 @@ class InstallProgram : public InstallFixture {};
 
 TEST_F(InstallProgram, PackInstallAndUninstallTheBuiltPrograms) {
     // The programs as they are delivered: without their symbols (strip is part of every build
-    // machine's tools).
+    // machine's tools). The two this test runs, Install and Unmoorex.Exe, go in whole; the others
+    // as their first 512 KB, since packing carries any bytes alike and a sanitizer build's programs
+    // are some hundred megabytes, minutes of LZH coding in that build.
     const std::string bin = ProgramDir(), built = ws.MakeDir("C:\\BUILT");
-    for (const char* program : {"Install", "Brookwyn.Exe", "Unmoorex.Exe", "Unfurlo.Exe", "Jointack.exe"})
-        ASSERT_EQ(Shell("strip -o " + Quoted(built + "/" + program) + " " + Quoted(bin + "/" + program)), 0)
-            << program;
+    for (const char* program : {"Install", "Brookwyn.Exe", "Unmoorex.Exe", "Unfurlo.Exe", "Jointack.exe"}) {
+        const std::string to = Quoted(built + "/" + program);
+        ASSERT_EQ(Shell("strip -o " + to + " " + Quoted(bin + "/" + program)), 0) << program;
+        if (std::string(program) != "Install" && std::string(program) != "Unmoorex.Exe")
+            ASSERT_EQ(Shell("truncate -s '<524288' " + to), 0) << program;
+    }
     fs::copy(bin + "/help", built + "/help");
     const std::string out = ws.Root() + "/pack.out";
     ASSERT_EQ(Shell(Quoted(bin + "/thistle") + " pack --from " + Quoted(built) + " --volumes 2 " +

@@ -253,4 +253,15 @@ TEST_F(SetupForms, TheUninstallerAsksAndKeepsTheUsersFilesAndSettingsUnlessTold)
             EXPECT_EQ(Names(kDefaultDest), (std::set<std::string>{"NOTES.TXT", "USER.LIB"}))
                 << c.what << ": only what is the user's stays";
     }
+    // Nothing registered (everything was removed above): a copy put there another way, such as a
+    // package's, is not touched.
+    ws.MakeFile(kDefaultDest + "\\Brookwyn.Exe", "a packaged program");
+    TDialogScript script;
+    script.Expect("Thistlebrook", [](QDialog& d) {
+        EXPECT_NE(TDialogScript::Texts(d).indexOf("package manager"), -1);
+        TDialogScript::Click(d, "OK");
+    });
+    EXPECT_EQ(RunUninstall("Thistlebrook", kDefaultDest), 1);
+    script.Done();
+    EXPECT_EQ(ws.ReadFile(kDefaultDest + "\\Brookwyn.Exe"), "a packaged program");
 }

@@ -29,8 +29,12 @@ int main(int argc, char** argv) {
     }
     const std::string folder = Plat::ToWinPath(Plat::ProgramHostDir());
     if (yes) {
-        const std::vector<std::string> problems =
-            RemoveInstallation(kProduct, FindInstallation(kProduct, folder), settings);
+        const TInstallation what = FindInstallation(kProduct, folder);
+        if (!what.Registered) {
+            std::cerr << NotRegisteredText(kProduct) << "\n";
+            return 1;
+        }
+        const std::vector<std::string> problems = RemoveInstallation(kProduct, what, settings);
         for (const std::string& p : problems)
             std::cerr << p << "\n";
         return problems.empty() ? 0 : 1;
