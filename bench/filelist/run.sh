@@ -21,7 +21,7 @@ done
 # shellcheck disable=SC2046
 g++ -std=c++20 -O2 -fPIC -I"$top/src/filewin" -I"$top/src/filewin/listcore" -I"$top/src/platform" \
   -I"$top/src/widgets" $(pkg-config --cflags Qt6Widgets) "$top/bench/filelist/FileListBench.cpp" \
-  -Wl,--start-group "${libs[@]}" -Wl,--end-group $(pkg-config --libs Qt6Widgets) -o "$bin"
+  -Wl,--start-group "${libs[@]}" -Wl,--end-group $(pkg-config --libs Qt6Widgets Qt6Network) -o "$bin"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tbbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
