@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 TTreeFileList::TTreeFileList(QWidget* parent) : QAbstractScrollArea(parent) {
     highlightFG_ = palette().color(QPalette::HighlightedText);
     highlightBG_ = palette().color(QPalette::Highlight);
@@ -98,8 +100,9 @@ void TTreeFileList::BusyCursor(bool busy) {
 void TTreeFileList::ExtentChanged() {
     int extent = 0;
     if (IsZipFile() ? ZipDetails() == TZipDetails{zdName} : FileDetails() == TTreeFileDetails{fdName}) {
-        // ASCII names are measured from a table of character advances (a folder may hold 100,000
-        // names, none wider than the view); other names through the font.
+        // The widest name sets the extent, so the scroll range reaches all of it. ASCII names are
+        // measured from a table of character advances (a folder may hold 100,000 names); other
+        // names through the font.
         QFontMetrics fm(font());
         std::array<int, 128> advance;
         for (int c = 0; c < 128; ++c)
@@ -116,8 +119,7 @@ void TTreeFileList::ExtentChanged() {
                 w += advance[ch];
             }
             if (!ascii) w = fm.horizontalAdvance(QString::fromStdString(name));
-            extent = w + 20;
-            if (extent > viewport()->width()) break;
+            extent = std::max(extent, w + 20);
         }
     } else if (IsZipFile()) {
         for (int c = zdName; c <= zdAttr; ++c)

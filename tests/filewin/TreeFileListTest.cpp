@@ -102,6 +102,11 @@ TEST_F(TreeFileListTest, NameOnlyExtentFollowsTheNames) {
     list.ReloadList();
     EXPECT_GT(list.HorizontalExtent(), list.viewport()->width());
     EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
+    // The widest name sets the range, wherever it sorts: here after one already wider than the view.
+    const int wide = list.HorizontalExtent();
+    ws.MakeFile("C:\\DATA\\" + std::string(240, 'x') + ".txt");
+    list.ReloadList();
+    EXPECT_GT(list.HorizontalExtent(), wide + 100) << "the range reaches the end of the longest name";
 }
 
 TEST_F(TreeFileListTest, DetailViewColumnsGridAndExtent) {
