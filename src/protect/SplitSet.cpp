@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "Find.h"
 #include "InOutError.h"
+#include "LittleEndian.h"
 #include "Temp.h"
 #include "WinPath.h"
 #include "lzh.h"
@@ -18,18 +19,6 @@ namespace {
 
 constexpr size_t kBuffer = 256 * 1024;
 constexpr size_t kCodecBuffer = 64 * 1024;
-
-void PutLE32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out += char((v >> (8 * i)) & 0xFF);
-}
-
-uint32_t GetLE32(std::string_view in, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | uint8_t(in[at + size_t(i)]);
-    return v;
-}
 
 std::string WithExtension(const std::string& path, const std::string& extension) {
     const std::string name = Plat::WinFileName(path);
@@ -56,14 +45,14 @@ std::string EncodeSplitTable(const TSplitTable& t) {
         field[0] = char(n);
         field.replace(1, n, r.Name, 0, n);
         out += field;
-        PutLE32(out, r.Offset);
-        PutLE32(out, r.Size);
+        Plat::PutLE32(out, r.Offset);
+        Plat::PutLE32(out, r.Size);
     }
     out += char(t.Files.size());
     out += char(t.RunChoice);
     out += char(t.Pieces);
-    PutLE32(out, t.CompressedSize);
-    PutLE32(out, t.UncompressedSize);
+    Plat::PutLE32(out, t.CompressedSize);
+    Plat::PutLE32(out, t.UncompressedSize);
     return out;
 }
 
@@ -80,8 +69,8 @@ TSplitTable DecodeSplitTable(std::string_view tail) {
     TSplitTable table;
     table.RunChoice = uint8_t(t[size - 10]);
     table.Pieces = uint8_t(t[size - 9]);
-    table.CompressedSize = GetLE32(t, size - 8);
-    table.UncompressedSize = GetLE32(t, size - 4);
+    table.CompressedSize = Plat::GetLE32(t, size - 8);
+    table.UncompressedSize = Plat::GetLE32(t, size - 4);
     auto damaged = [](const std::string& why) {
         return ESplitError("The split set's table is damaged: " + why + ".");
     };
@@ -93,8 +82,8 @@ TSplitTable DecodeSplitTable(std::string_view tail) {
         const std::string_view rec = t.substr(i * kSplitRecordSize, kSplitRecordSize);
         const size_t n = uint8_t(rec[0]);
         if (n > kSplitNameMax) throw damaged("a name is too long");
-        TSplitRecord r{std::string(rec.substr(1, n)), GetLE32(rec, kSplitNameField),
-                       GetLE32(rec, kSplitNameField + 4)};
+        TSplitRecord r{std::string(rec.substr(1, n)), Plat::GetLE32(rec, kSplitNameField),
+                       Plat::GetLE32(rec, kSplitNameField + 4)};
         if (!PlainName(r.Name)) throw damaged("the name \"" + r.Name + "\" is no plain file name");
         if (!names.insert(Plat::UpperCase(r.Name)).second) throw damaged("two files are named " + r.Name);
         if (r.Offset != next) throw damaged("the files do not follow one another");

@@ -3,6 +3,7 @@
 
 #include "Files.h"
 #include "InOutError.h"
+#include "LittleEndian.h"
 
 #include <zlib.h>
 
@@ -10,18 +11,6 @@
 #include <cstring>
 
 namespace {
-
-void Put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out += char((v >> (8 * i)) & 0xFF);
-}
-
-uint32_t Get32(std::string_view s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | uint8_t(s[at + size_t(i)]);
-    return v;
-}
 
 bool PlainName(const std::string& name) {
     if (name.empty() || name.size() > kInstallNameMax || name == "." || name == "..") return false;
@@ -38,8 +27,9 @@ void DecodeChecks(std::string_view tail, size_t end, TInstallTable& t) {
     if (n < 1 || n > kInstallMaxVolumes || end < 9 + 8 * size_t(n)) throw EInstallError(kDamaged);
     const size_t start = end - 9 - 8 * size_t(n);
     for (int k = 0; k < n; ++k)
-        t.Volumes.push_back({Get32(tail, start + 8 * size_t(k)), Get32(tail, start + 8 * size_t(k) + 4)});
-    t.DecodedCrc = Get32(tail, end - 9);
+        t.Volumes.push_back(
+            {Plat::GetLE32(tail, start + 8 * size_t(k)), Plat::GetLE32(tail, start + 8 * size_t(k) + 4)});
+    t.DecodedCrc = Plat::GetLE32(tail, end - 9);
     t.HasChecks = true;
 }
 
@@ -58,10 +48,10 @@ std::string EncodeInstallTable(const TInstallTable& t) {
     std::string out;
     if (t.HasChecks) {
         for (const TVolumeCheck& v : t.Volumes) {
-            Put32(out, v.Size);
-            Put32(out, v.Crc);
+            Plat::PutLE32(out, v.Size);
+            Plat::PutLE32(out, v.Crc);
         }
-        Put32(out, t.DecodedCrc);
+        Plat::PutLE32(out, t.DecodedCrc);
         out += char(t.Volumes.size());
         out += kCheckMagic;
     }
@@ -71,18 +61,18 @@ std::string EncodeInstallTable(const TInstallTable& t) {
         field[0] = char(r.Name.size());
         std::memcpy(field.data() + 1, r.Name.data(), r.Name.size());
         out += field;
-        Put32(out, r.Offset);
-        Put32(out, r.Size);
+        Plat::PutLE32(out, r.Offset);
+        Plat::PutLE32(out, r.Size);
     }
     out += char(t.Records.size());
-    Put32(out, t.Total);
+    Plat::PutLE32(out, t.Total);
     return out;
 }
 
 TInstallTable DecodeInstallTable(std::string_view tail) {
     if (tail.size() < kInstallTailSize) throw EInstallError("This installer carries no file table.");
     TInstallTable t;
-    t.Total = Get32(tail, tail.size() - 4);
+    t.Total = Plat::GetLE32(tail, tail.size() - 4);
     const size_t count = uint8_t(tail[tail.size() - 5]);
     const size_t tableSize = count * kInstallRecordSize + kInstallTailSize;
     if (tail.size() < tableSize) throw EInstallError(kDamaged);
@@ -93,8 +83,8 @@ TInstallTable DecodeInstallTable(std::string_view tail) {
         const size_t len = uint8_t(tail[at]);
         TInstallRecord r;
         r.Name = len <= kInstallNameMax ? std::string(tail.substr(at + 1, len)) : std::string();
-        r.Offset = Get32(tail, at + 20);
-        r.Size = Get32(tail, at + 24);
+        r.Offset = Plat::GetLE32(tail, at + 20);
+        r.Size = Plat::GetLE32(tail, at + 24);
         if (!PlainName(r.Name) || (i > 0 && r.Offset != next)) throw EInstallError(kDamaged);
         next = uint64_t(r.Offset) + r.Size;
         t.Records.push_back(r);
